@@ -2,6 +2,8 @@
 // completion at its END) and the SETS level (element sets and profiles).
 #pragma once
 
+#include <vector>
+
 namespace kavren {
 
 // The BOUNDARY level. True when its END completed the mesh (false when a
@@ -20,5 +22,10 @@ void ovrlap();
 void setbc();
 void frefac(int& ierr);
 void adjust();
+// The compaction of adjust: the node numbers the elements use become 1, 2,
+// ... in their old order, with their coordinates. into[n] names the node
+// that replaced node n in the elements (0 for none), so that node n's slots
+// take that node's new number; the slots of an unused node carry none.
+void compact_nodes(const std::vector<int>& into);
 
 }  // namespace kavren
