@@ -546,4 +546,19 @@ void genset() {
     });
 }
 
+void genprof() {
+    int nocc = 0, ipos = 0;
+    findop("PROFILE", nocc, ipos);
+    int mode = LOOKUP_DEFINE;
+    // Without PROFILE= the value is missing, and fprof says so.
+    fprof(nocc > 0 ? ipos : 0, mode);
+    if (mode != 0) return;
+    enter_level();
+    const CommandLevel level{.menu = 34, .help_topic = 34, .after_end = [] { cprofi.IPCUR = 0; }};
+    level_loop(level, [](int ierr) {
+        if (ierr != 1) add_record(true);
+        return LevelStep::next;
+    });
+}
+
 }  // namespace kavren

@@ -11,6 +11,11 @@ namespace kavren {
 bool bcons();
 // The SETS level.
 void genset();
+// The older PROFILE level, entered on a record holding PROFILE=name|number,
+// which defines a new profile and makes it current; its ADD,I,SIDE=J
+// records, with LOOP=L and STEP=S, append side J of elements I, I+S, ... as
+// at the SETS level. END leaves it with no profile current.
+void genprof();
 // IBCURV(ib) := the curve code shared by the interior nodes of one boundary
 // line of region ir; icode := that code, 0 for a straight or mixed line.
 void defgeom(int ib, int imin, int imax, int jmin, int jmax, int ir, int& icode);
