@@ -204,10 +204,10 @@ void boundary_marks() {
 
 // What one drawing of the mesh shows.
 struct MeshOptions {
-    bool nodes = false;     // node numbers at the element nodes
-    bool elements = false;  // element numbers
-    int label = 0;          // grid labels without numbers: 0 none, 1 (I, J), 2 region index
-    bool more = false;      // ELSET, ZOOM and RESET are read from the record
+    bool nodes = false;         // node numbers at the element nodes
+    bool elements = false;      // element numbers
+    int label = 0;              // grid labels without numbers: 0 none, 1 (I, J), 2 region index
+    bool set_and_zoom = false;  // ELSET, ZOOM and RESET are read from the record
 };
 
 // All the options of the current record; mode is the label mode without IJ
@@ -219,7 +219,7 @@ MeshOptions record_options(int mode) {
     o.label = mode;
     if (option("IJ") != 0) o.label = 1;
     if (option("REGION") != 0) o.label = 2;
-    o.more = true;
+    o.set_and_zoom = true;
     return o;
 }
 
@@ -227,11 +227,11 @@ void mesh_drawing(const MeshOptions& o) {
     GenDrawKept& k = cgendr.MESH;
     const bool nodes = o.nodes, elements = o.elements;
     csetf.ISCUR = 1;
-    if (const int ipos = o.more ? option("ELSET") : 0; ipos != 0) {
+    if (const int ipos = o.set_and_zoom ? option("ELSET") : 0; ipos != 0) {
         int m = LOOKUP_SELECT;
         fset(ipos, m);
     }
-    zoom_options(k, o.more);
+    zoom_options(k, o.set_and_zoom);
 
     std::vector<int> drawn;
     Window box;
