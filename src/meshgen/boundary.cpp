@@ -374,6 +374,16 @@ void frefac(int& ierr) {
 // new number, an unused node's slots carry none.
 void adjust() {
     const int nn = ccon.NNODG;
+    std::vector<int> kept(static_cast<std::size_t>(nn) + 1, 0);
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int merged = locals.IPAIR(1, p), into = locals.IPAIR(2, p);
+        if (merged >= 1 && merged <= nn) kept[static_cast<std::size_t>(merged)] = into;
+    }
+    compact_nodes(kept);
+}
+
+void compact_nodes(const std::vector<int>& into) {
+    const int nn = ccon.NNODG;
     std::vector<int> renumber(static_cast<std::size_t>(nn) + 1, 0);
     for (int e = 1; e <= ccon.NELG; ++e)
         for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
@@ -396,17 +406,16 @@ void adjust() {
         if (ccon2.NPELEM(e) == 4)
             for (int l = 5; l <= 9; ++l) celem.NICK(l, e) = 0;
     }
-    std::vector<int> kept(static_cast<std::size_t>(nn) + 1, 0);
-    for (int p = 1; p <= locals.NPAIR; ++p) {
-        const int merged = locals.IPAIR(1, p), into = locals.IPAIR(2, p);
-        if (merged >= 1 && merged <= nn) kept[static_cast<std::size_t>(merged)] = into;
-    }
+    auto replaced = [&into, nn](int n) {
+        const int m =
+            static_cast<std::size_t>(n) < into.size() ? into[static_cast<std::size_t>(n)] : 0;
+        return m >= 1 && m <= nn ? m : n;
+    };
     for (int r = 1; r <= MAXREG; ++r)
         for (int s = cnodet.IHEAD(r), k = 0; s != 0 && k < MAXGNOD; s = cnodet.NEXTG(s), ++k) {
-            int n = cnodet.NODG(s);
+            const int n = cnodet.NODG(s);
             if (n < 1 || n > nn) continue;
-            if (kept[static_cast<std::size_t>(n)] != 0) n = kept[static_cast<std::size_t>(n)];
-            cnodet.NODG(s) = n >= 1 && n <= nn ? renumber[static_cast<std::size_t>(n)] : 0;
+            cnodet.NODG(s) = renumber[static_cast<std::size_t>(replaced(n))];
         }
 }
 
@@ -533,6 +542,21 @@ void genset() {
             return LevelStep::next;
         }
         add_record(profiles);
+        return LevelStep::next;
+    });
+}
+
+void genprof() {
+    int nocc = 0, ipos = 0;
+    findop("PROFILE", nocc, ipos);
+    int mode = LOOKUP_DEFINE;
+    // Without PROFILE= the value is missing, and fprof says so.
+    fprof(nocc > 0 ? ipos : 0, mode);
+    if (mode != 0) return;
+    enter_level();
+    const CommandLevel level{.menu = 34, .help_topic = 34, .after_end = [] { cprofi.IPCUR = 0; }};
+    level_loop(level, [](int ierr) {
+        if (ierr != 1) add_record(true);
         return LevelStep::next;
     });
 }

@@ -93,9 +93,11 @@ struct Window {
     }
 };
 
-// ZOOM after a first drawing and RESET, from the current record.
-void zoom_options(GenDrawKept& k) {
+// ZOOM after a first drawing and RESET, from the current record; with
+// read false the window in force is only kept.
+void zoom_options(GenDrawKept& k, bool read = true) {
     if (k.IDRAWN != 100) k.IZOOM = 0;
+    if (!read) return;
     if (option("ZOOM") != 0 && k.IDRAWN == 100) {
         // A window that getzoom refuses leaves the one in force.
         int iflag = 0;
@@ -200,18 +202,36 @@ void boundary_marks() {
     }
 }
 
-void mesh_drawing(int mode) {
+// What one drawing of the mesh shows.
+struct MeshOptions {
+    bool nodes = false;         // node numbers at the element nodes
+    bool elements = false;      // element numbers
+    int label = 0;              // grid labels without numbers: 0 none, 1 (I, J), 2 region index
+    bool set_and_zoom = false;  // ELSET, ZOOM and RESET are read from the record
+};
+
+// All the options of the current record; mode is the label mode without IJ
+// and REGION.
+MeshOptions record_options(int mode) {
+    MeshOptions o;
+    o.nodes = option("NODE") != 0;
+    o.elements = option("ELEMENT") != 0;
+    o.label = mode;
+    if (option("IJ") != 0) o.label = 1;
+    if (option("REGION") != 0) o.label = 2;
+    o.set_and_zoom = true;
+    return o;
+}
+
+void mesh_drawing(const MeshOptions& o) {
     GenDrawKept& k = cgendr.MESH;
-    const bool nodes = option("NODE") != 0, elements = option("ELEMENT") != 0;
-    int label = mode;
-    if (option("IJ") != 0) label = 1;
-    if (option("REGION") != 0) label = 2;
+    const bool nodes = o.nodes, elements = o.elements;
     csetf.ISCUR = 1;
-    if (const int ipos = option("ELSET"); ipos != 0) {
+    if (const int ipos = o.set_and_zoom ? option("ELSET") : 0; ipos != 0) {
         int m = LOOKUP_SELECT;
         fset(ipos, m);
     }
-    zoom_options(k);
+    zoom_options(k, o.set_and_zoom);
 
     std::vector<int> drawn;
     Window box;
@@ -253,7 +273,7 @@ void mesh_drawing(int mode) {
     if (nodes || elements)
         element_numbers(drawn, nodes, elements);
     else
-        grid_labels(label);
+        grid_labels(o.label);
     boundary_marks();
     clipoff();
     mesh_legend_lines();
@@ -295,20 +315,42 @@ void mesh_legend_lines() {
 
 //// entries ////
 
+namespace {
+
+// Reads the option record of a drawing with menu, 3 deeper than the level
+// (the record is not echoed), and draws the mesh with the options options()
+// takes from it. The end of input brings an empty record: nothing was asked
+// for, and nothing is drawn.
+template <typename Options>
+void read_and_draw(int menu, Options options) {
+    iodati.INDENT += 3;
+    int ierr = 0;
+    ffldin(cinout.LUIN, cinout.LUOUT, menu, ierr);
+    if (ierr != 1) mesh_drawing(options());
+    iodati.INDENT -= 3;
+}
+
+}  // namespace
+
 void graphm(int mode) {
     // Redraws follow what is typed; a deck, an include file or a replay
     // draws nothing.
     if (mode != 0 && cinout.LUIN != cinout.LUKBD) return;
     if (mode != 0) {
-        mesh_drawing(mode);
+        mesh_drawing(record_options(mode));
         return;
     }
-    iodati.INDENT += 3;
-    int ierr = 0;
-    ffldin(cinout.LUIN, cinout.LUOUT, 61, ierr);
-    // The end of input brings an empty record: nothing was asked for.
-    if (ierr != 1) mesh_drawing(0);
-    iodati.INDENT -= 3;
+    read_and_draw(61, [] { return record_options(0); });
+}
+
+void rplot() {
+    // Numbers only: no grid labels, the whole mesh, the window in force.
+    read_and_draw(6, [] {
+        MeshOptions o;
+        o.nodes = option("NODE") != 0;
+        o.elements = option("ELEMENT") != 0;
+        return o;
+    });
 }
 
 void graphn(int mode) {

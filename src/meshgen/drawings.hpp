@@ -12,6 +12,10 @@ namespace kavren {
 // mode as its label mode, made only while the input is the keyboard.
 // Options: NODE, ELEMENT, IJ, REGION, ELSET=set, ZOOM, RESET.
 void graphm(int mode);
+// Reads one record (menu 6, not echoed) and draws the element mesh with its
+// NODE and ELEMENT options alone: the whole mesh, no grid labels, in the
+// window graphm has in force.
+void rplot();
 // The node grid with the options of the caller's record (IJ, REGION, ZOOM,
 // RESET); mode is the label mode of its first drawing, kept after that.
 void graphn(int mode);

@@ -154,4 +154,17 @@ void setgeom(int& ifirst) {
     });
 }
 
+void rconst() {
+    enter_level();
+    const CommandLevel level{.menu = 0, .help_topic = 0};
+    level_loop(level, [](int) {
+        // Nothing else is taken; command mode shows the form of a constant.
+        if (cmode.IMENU == 0) {
+            ffldou(0, MSG_LIST, "ENTER DATA CONSTANT");
+            ffldou(0, MSG_LIST, "FORMAT:  *DATA=VALUE,...");
+        }
+        return LevelStep::next;
+    });
+}
+
 }  // namespace kavren

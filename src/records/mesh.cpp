@@ -23,6 +23,7 @@ Cnodet cnodet;
 Ccon ccon;
 Ccon2 ccon2;
 Idfc idfc;
+Trans trans;
 Elemij elemij;
 Cregio cregio;
 Csetf csetf;

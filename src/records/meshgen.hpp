@@ -33,6 +33,14 @@ struct Ccon2 {
 struct Idfc {
     Arr2<int, 4, MAXGEL> NEIGG;
 };
+// Per-element codes of the cyclic (periodic) sides, set by setitr: 0 for an
+// element on no cyclic side, -k when its side k is a kept (-9) cyclic side,
+// 100 + k when its side k is a joined (-10) side, whose nodes are replaced by
+// their partners. chgidf numbers the elements of codes of magnitude 100 or
+// more after all the others.
+struct Trans {
+    Arr1<int, MAXGEL> ITRANS;
+};
 // Element blocks: IMIN, far I bound, JMIN, far J bound, first and last element.
 struct Elemij {
     Arr2<int, MAXBLOCK, 14> IJBLK;
@@ -116,6 +124,7 @@ extern Cnodet cnodet;
 extern Ccon ccon;
 extern Ccon2 ccon2;
 extern Idfc idfc;
+extern Trans trans;
 extern Elemij elemij;
 extern Cregio cregio;
 extern Csetf csetf;

@@ -4,41 +4,17 @@
 // finds no node, or a diagonal one, adds nothing.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "geometry_fixture.hpp"
-#include "graphics/draw.hpp"
-#include "graphics/screen.hpp"
 #include "meshgen/boundary.hpp"
 #include "meshgen/drawings.hpp"
-#include "recording_backend.hpp"
-#include "support/units.hpp"
+#include "screen_fixture.hpp"
 
 namespace kavren::testing {
 namespace {
 
-class BoundaryPickTest : public GeneratorTest {
+class BoundaryPickTest : public GeneratorScreenTest {
   protected:
-    RecordingBackend* screen = nullptr;
-
-    void SetUp() override {
-        GeneratorTest::SetUp();
-        screen = &install_recording();
-        wsize.WSIZE = 450.0;
-        machine.ICOLOR = 1;
-        draw_detail::reset();
-    }
-    void TearDown() override {
-        uninstall_recording();
-        GeneratorTest::TearDown();
-    }
-    // Lines typed at the keyboard from now on.
-    void keyboard(const std::string& text) {
-        std::ofstream(dir / "kbd.txt") << text;
-        units::open_text(units::STDIN_UNIT, "kbd.txt", units::Open::existing);
-        cinout.LUIN = cinout.LUKBD;
-    }
     // A release of button 1 at the pixel of world point (x, y) in the drawing.
     void click(double x, double y) {
         screen->events.push_back({EV_RELEASE, 1, static_cast<int>(cpicksc.SCALE * x + cpicksc.XOFF),

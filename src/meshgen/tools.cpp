@@ -1,0 +1,234 @@
+#include "meshgen/tools.hpp"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "control/messages.hpp"
+#include "meshgen/boundary.hpp"
+#include "records/mesh.hpp"
+#include "records/meshgen.hpp"
+
+namespace kavren {
+
+//// arrays of values ////
+
+void minmax(const double* a, int n, double& amin, double& amax) {
+    amin = amax = 0.0;
+    if (n < 1) return;
+    amin = amax = a[0];
+    for (int i = 1; i < n; ++i) {
+        if (a[i] < amin) amin = a[i];
+        if (a[i] > amax) amax = a[i];
+    }
+}
+
+double scale(const double* a, int n, double s) {
+    double amin = 0.0, amax = 0.0;
+    minmax(a, n, amin, amax);
+    if (amax == 0.0) {
+        ffldou(0, MSG_ERROR, "MAXIMUM ARRAY VALUE IS ZERO");
+        sstop(0, "SCALE");
+    }
+    return s / amax;
+}
+
+void transl(double* a, int n) {
+    double amin = 0.0, amax = 0.0;
+    minmax(a, n, amin, amax);
+    for (int i = 0; i < n; ++i) a[i] -= amin;
+}
+
+//// element numbers ////
+
+void chgidf(Arr1<int, MAXGEL>& inew) {
+    const int nel = ccon.NELG;
+    int next = 0;
+    for (int e = 1; e <= nel; ++e)
+        if (std::abs(trans.ITRANS(e)) <= 98) inew(e) = ++next;
+    // The rest last: codes of magnitude 99 as well, so that every element
+    // keeps a number and no neighbour entry is lost.
+    for (int e = 1; e <= nel; ++e)
+        if (std::abs(trans.ITRANS(e)) > 98) inew(e) = ++next;
+    for (int e = 1; e <= nel; ++e)
+        for (int k = 1; k <= 4; ++k) {
+            const int m = idfc.NEIGG(k, e);
+            if (m >= 1 && m <= nel) idfc.NEIGG(k, e) = inew(m);
+        }
+}
+
+//// cyclic sides ////
+
+namespace {
+
+// Coincidence tolerance of the cyclic nodes (1e-7 in single precision).
+constexpr double CYCLIC_TOL = 1.0000000116860974e-7;
+
+bool valid_node(int n) {
+    return n >= 1 && n <= ccon.NNODG;
+}
+
+// The nodes of side k of element e: its two vertices in the element's order,
+// then the mid-side node of a 9-node element. Returns their count.
+int side_nodes(int e, int k, int* out) {
+    out[0] = celem.NICK(k, e);
+    out[1] = celem.NICK(k % 4 + 1, e);
+    if (ccon2.NPELEM(e) != 9) return 2;
+    out[2] = celem.NICK(4 + k, e);
+    return 3;
+}
+
+int count_sides(int code) {
+    int n = 0;
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int k = 1; k <= 4; ++k) n += idfc.NEIGG(k, e) == code;
+    return n;
+}
+
+// The distinct nodes of the sides of one code, in the order met; marks
+// each in seen.
+std::vector<int> nodes_of_sides(int code, std::vector<char>& seen) {
+    std::vector<int> nodes;
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int k = 1; k <= 4; ++k) {
+            if (idfc.NEIGG(k, e) != code) continue;
+            int side[3];
+            const int m = side_nodes(e, k, side);
+            for (int i = 0; i < m; ++i) {
+                const int n = side[i];
+                if (!valid_node(n) || seen[static_cast<std::size_t>(n)] != 0) continue;
+                seen[static_cast<std::size_t>(n)] = 1;
+                nodes.push_back(n);
+            }
+        }
+    return nodes;
+}
+
+// Order of position: by x, and by y where the x agree within the tolerance,
+// so that a shift maps the order of one side set onto the other's. The
+// order is not strict over near ties, so an insertion sort keeps it
+// well-defined.
+bool before(int a, int b) {
+    const double dx = cnodet.XGEN(a) - cnodet.XGEN(b);
+    if (std::fabs(dx) > CYCLIC_TOL) return dx < 0.0;
+    return cnodet.YGEN(a) < cnodet.YGEN(b);
+}
+
+void sort_by_position(std::vector<int>& v) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        const int n = v[i];
+        std::size_t j = i;
+        for (; j > 0 && before(n, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = n;
+    }
+}
+
+double distance(int a, int b) {
+    return std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
+}
+
+[[noreturn]] void cyclic_fault(std::string_view text) {
+    ffldou(0, MSG_ERROR, text);
+    sstop(0, "REVISE");
+}
+
+// The joined side that partners kept side s: it runs the other way, so its
+// last vertex is the partner of s's first and its first vertex the partner of
+// s's last. The index into sides.joined, -1 when none is left.
+int joined_partner(const CyclicSide& s, const CyclicSides& sides, const std::vector<char>& taken) {
+    const int last = celem.NICK(s.side % 4 + 1, s.elem);
+    for (std::size_t j = 0; j < sides.joined.size(); ++j) {
+        const CyclicSide& t = sides.joined[j];
+        if (taken[j] != 0) continue;
+        if (celem.NICK(t.side % 4 + 1, t.elem) == s.node && t.node == last)
+            return static_cast<int>(j);
+    }
+    return -1;
+}
+
+}  // namespace
+
+void setitr(const std::vector<int>& partner, CyclicSides& sides) {
+    sides.kept.clear();
+    sides.joined.clear();
+    auto matched = [&partner](int n) {
+        return n >= 0 && static_cast<std::size_t>(n) < partner.size()
+                   ? partner[static_cast<std::size_t>(n)]
+                   : 0;
+    };
+    for (int e = 1; e <= ccon.NELG; ++e) {
+        trans.ITRANS(e) = 0;
+        for (int k = 1; k <= 4; ++k) {
+            const int code = idfc.NEIGG(k, e);
+            if (code != CYCLIC_KEPT && code != CYCLIC_JOINED) continue;
+            const CyclicSide s{e, matched(celem.NICK(k, e)), k};
+            // The first side of each kind gives the code; a joined side
+            // wins over a kept one.
+            if (code == CYCLIC_KEPT) {
+                sides.kept.push_back(s);
+                if (trans.ITRANS(e) == 0) trans.ITRANS(e) = -k;
+            } else {
+                sides.joined.push_back(s);
+                if (trans.ITRANS(e) < 100) trans.ITRANS(e) = 100 + k;
+            }
+        }
+    }
+}
+
+int revise() {
+    if (count_sides(CYCLIC_KEPT) != count_sides(CYCLIC_JOINED)) {
+        ffldou(0, MSG_ERROR, "CYCLIC ELEMENTS DO NOT MATCH");
+        return REVISE_ELEMENTS;
+    }
+    const int nn = ccon.NNODG;
+    std::vector<char> on_kept(static_cast<std::size_t>(nn) + 1, 0);
+    std::vector<char> on_joined(static_cast<std::size_t>(nn) + 1, 0);
+    std::vector<int> kept = nodes_of_sides(CYCLIC_KEPT, on_kept);
+    std::vector<int> joined = nodes_of_sides(CYCLIC_JOINED, on_joined);
+    if (kept.size() != joined.size()) {
+        ffldou(0, MSG_ERROR, "CYCLIC NODES DO NOT MATCH");
+        return REVISE_NODES;
+    }
+    if (kept.empty()) return REVISE_DONE;
+
+    // Pairs in order of position, all at the one distance of the first.
+    sort_by_position(kept);
+    sort_by_position(joined);
+    std::vector<int> partner(static_cast<std::size_t>(nn) + 1, 0);
+    const double d0 = distance(kept[0], joined[0]);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const int a = kept[i], b = joined[i];
+        // A node on both kinds of side would be kept and replaced at once.
+        if (on_joined[static_cast<std::size_t>(a)] != 0 ||
+            std::fabs(distance(a, b) - d0) > CYCLIC_TOL)
+            cyclic_fault("INCONSISTENT CYCLIC NODES");
+        partner[static_cast<std::size_t>(a)] = b;
+        partner[static_cast<std::size_t>(b)] = a;
+    }
+
+    CyclicSides sides;
+    setitr(partner, sides);
+    std::vector<char> taken(sides.joined.size(), 0);
+    for (const CyclicSide& s : sides.kept) {
+        const int j = joined_partner(s, sides, taken);
+        if (j < 0) cyclic_fault("NO CYCLIC ELEMENT MATCH FOUND");
+        taken[static_cast<std::size_t>(j)] = 1;
+        const CyclicSide& t = sides.joined[static_cast<std::size_t>(j)];
+        idfc.NEIGG(s.side, s.elem) = t.elem;
+        idfc.NEIGG(t.side, t.elem) = s.elem;
+    }
+
+    // The joined nodes give way to their partners everywhere.
+    std::vector<int> into(static_cast<std::size_t>(nn) + 1, 0);
+    for (int b : joined) into[static_cast<std::size_t>(b)] = partner[static_cast<std::size_t>(b)];
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int n = celem.NICK(l, e);
+            if (valid_node(n) && into[static_cast<std::size_t>(n)] != 0)
+                celem.NICK(l, e) = into[static_cast<std::size_t>(n)];
+        }
+    compact_nodes(into);
+    return REVISE_DONE;
+}
+
+}  // namespace kavren

@@ -1,0 +1,61 @@
+// The generator's tools: the extremes, scale and shift of an array of values,
+// the renumbering of the generated elements by their codes, and the joining
+// of cyclic (periodic) element sides.
+#pragma once
+
+#include <vector>
+
+#include "records/limits.hpp"
+#include "support/array.hpp"
+
+namespace kavren {
+
+// Neighbour codes of cyclic sides in the generator's neighbour table: a kept
+// side, and a joined side whose nodes are replaced by those of its partner.
+constexpr int CYCLIC_KEPT = -9;
+constexpr int CYCLIC_JOINED = -10;
+
+// amin, amax := the smallest and the largest of a[0..n-1]; both 0 for n < 1.
+void minmax(const double* a, int n, double& amin, double& amax);
+// s divided by the largest of a[0..n-1]. A largest value of exactly 0 ends
+// the run; the array is not changed.
+double scale(const double* a, int n, double s);
+// Subtracts the smallest of a[0..n-1] from every value.
+void transl(double* a, int n);
+
+// inew(e) := the new number of generated element e: first, in order, the
+// elements whose code ITRANS lies in -98..98, then all the others. Every
+// element number in the neighbour table NEIGG becomes its new number; the
+// tables stay indexed by the old numbers.
+void chgidf(Arr1<int, MAXGEL>& inew);
+
+// One cyclic side: its element, the node its first vertex is matched to, and
+// its local side 1..4.
+struct CyclicSide {
+    int elem = 0;
+    int node = 0;
+    int side = 0;
+};
+struct CyclicSides {
+    std::vector<CyclicSide> kept;    // the CYCLIC_KEPT sides, elements and sides in order
+    std::vector<CyclicSide> joined;  // the CYCLIC_JOINED sides
+};
+// The codes ITRANS of every generated element (see the record) and the list
+// of the cyclic sides; partner[n] is the node that node n is matched to.
+void setitr(const std::vector<int>& partner, CyclicSides& sides);
+
+// Results of revise.
+constexpr int REVISE_DONE = 0;
+constexpr int REVISE_ELEMENTS = 1;  // as many kept as joined sides are needed
+constexpr int REVISE_NODES = 2;     // as many kept as joined side nodes are needed
+
+// Joins the cyclic sides: the nodes of the kept sides and of the joined sides
+// are paired in order of position, the sides paired through their nodes, the
+// paired elements made neighbours, the joined side nodes replaced by their
+// partners in every element, and the node numbers compacted. Unequal counts
+// are refused with a message (nothing changed); node pairs not all at one
+// distance, a node on both kinds of side, or a kept side without a joined
+// partner end the run.
+int revise();
+
+}  // namespace kavren

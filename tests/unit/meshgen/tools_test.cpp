@@ -1,0 +1,290 @@
+// The generator's tools: the extremes, scale and shift of value arrays, the
+// renumbering of elements by their codes, and the joining of cyclic sides on
+// a small generator table written by hand.
+#include "meshgen/tools.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "geometry_fixture.hpp"
+#include "support/units.hpp"
+
+namespace kavren::testing {
+namespace {
+
+struct ValuesCase {
+    std::vector<double> a;
+    double min, max;
+};
+
+const ValuesCase kValues[] = {
+    {{3.0}, 3.0, 3.0},
+    {{2.0, -1.0, 5.0, 0.0}, -1.0, 5.0},
+    {{5.0, 2.0, -1.0}, -1.0, 5.0},  // extremes at the ends
+    {{-4.0, -4.0}, -4.0, -4.0},
+    {{-2.5, -7.0, -0.5}, -7.0, -0.5},
+};
+
+TEST(GeneratorTools, MinmaxFindsBothExtremes) {
+    for (const ValuesCase& c : kValues) {
+        double lo = 99.0, hi = -99.0;
+        minmax(c.a.data(), static_cast<int>(c.a.size()), lo, hi);
+        EXPECT_EQ(lo, c.min) << c.a.size();
+        EXPECT_EQ(hi, c.max) << c.a.size();
+    }
+    // Only the first n values count.
+    const double a[] = {1.0, 2.0, 50.0};
+    double lo = 0.0, hi = 0.0;
+    minmax(a, 2, lo, hi);
+    EXPECT_EQ(hi, 2.0);
+    minmax(a, 0, lo, hi);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_EQ(hi, 0.0);
+}
+
+TEST(GeneratorTools, TranslShiftsTheSmallestToZero) {
+    for (const ValuesCase& c : kValues) {
+        std::vector<double> a = c.a;
+        a.push_back(123.0);  // past the n values: left alone
+        transl(a.data(), static_cast<int>(c.a.size()));
+        for (std::size_t i = 0; i < c.a.size(); ++i) EXPECT_EQ(a[i], c.a[i] - c.min);
+        EXPECT_EQ(a.back(), 123.0);
+    }
+}
+
+TEST(GeneratorTools, ScaleDividesByTheLargestValue) {
+    const struct {
+        std::vector<double> a;
+        double s, want;
+    } cases[] = {
+        {{2.0, 4.0, 1.0}, 2.0, 0.5},
+        {{0.0, 5.0}, 10.0, 2.0},
+        {{-3.0, -1.0}, 2.0, -2.0},  // the largest, not the largest magnitude
+        {{-8.0, 0.25}, 1.0, 4.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<double> a = c.a;
+        EXPECT_EQ(scale(a.data(), static_cast<int>(a.size()), c.s), c.want);
+        EXPECT_EQ(a, c.a);
+    }
+}
+
+class ToolsTest : public GeneratorTest {
+  protected:
+    std::string last_error_line() {
+        std::string err = errors();
+        if (!err.empty() && err.back() == '\n') err.pop_back();
+        return err.substr(err.rfind('\n') + 1);
+    }
+    // A fresh error file for the next stop.
+    void new_error_file() { units::open_text(cinout.LUERR, "decks/t.err", units::Open::create); }
+};
+
+TEST_F(ToolsTest, ScaleOfAnArrayWhoseLargestIsZeroEndsTheRun) {
+    const double a[] = {-2.0, 0.0, -1.0};
+    EXPECT_EXIT(scale(a, 3, 1.0), ::testing::ExitedWithCode(1), "");
+    EXPECT_NE(errors().find("MAXIMUM ARRAY VALUE IS ZERO"), std::string::npos) << errors();
+    EXPECT_EQ(last_error_line(), "       TERMINATION OCCURED IN ROUTINE--SCALE");
+}
+
+TEST_F(ToolsTest, ChgidfNumbersLargeCodesLastAndRenumbersNeighbours) {
+    ccon.NELG = 6;
+    const int codes[] = {100, 0, -98, -99, 7, -150};
+    for (int e = 1; e <= 6; ++e) trans.ITRANS(e) = codes[e - 1];
+    const int neig1[] = {2, -3, 0, 6}, neig4[] = {1, 5, -1, 4};
+    for (int k = 1; k <= 4; ++k) {
+        idfc.NEIGG(k, 1) = neig1[k - 1];
+        idfc.NEIGG(k, 4) = neig4[k - 1];
+    }
+    Arr1<int, MAXGEL> inew;
+    chgidf(inew);
+    // Codes in -98..98 first (2, 3, 5), then the rest (1, 4, 6).
+    const int want[] = {4, 1, 2, 5, 3, 6};
+    for (int e = 1; e <= 6; ++e) EXPECT_EQ(inew(e), want[e - 1]) << e;
+    const int neig1_new[] = {1, -3, 0, 6}, neig4_new[] = {4, 3, -1, 5};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(idfc.NEIGG(k, 1), neig1_new[k - 1]) << k;
+        EXPECT_EQ(idfc.NEIGG(k, 4), neig4_new[k - 1]) << k;
+    }
+}
+
+//// cyclic sides ////
+
+// Two 9-node squares of side 2, A on [0, 2] x [0, 2] (nodes 1-9) and B on
+// [0, 2] x [5, 7] (nodes 10-18), vertices counter-clockwise, then mid-sides,
+// then the centre, and a 4-node C on [2, 4] x [5, 7] beside B. A's bottom
+// (side 1) is kept, B's top (side 3) joined: a shift of 7 in y maps one onto
+// the other. C shares node 12 of the joined side.
+//
+//   13 -16- 12 --- 20      y = 7
+//   17  18  15      |
+//   10 -14- 11 --- 19      y = 5
+//
+//    4 - 7 - 3             y = 2
+//    8   9   6
+//    1 - 5 - 2             y = 0
+void cyclic_strip() {
+    reset_node_table();
+    ccon.NELG = 3;
+    ccon.NNODG = 20;
+    const double xy[20][2] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}, {1, 0}, {2, 1}, {1, 2},
+                              {0, 1}, {1, 1}, {0, 5}, {2, 5}, {2, 7}, {0, 7}, {1, 5},
+                              {2, 6}, {1, 7}, {0, 6}, {1, 6}, {4, 5}, {4, 7}};
+    for (int n = 1; n <= 20; ++n) {
+        cnodet.XGEN(n) = xy[n - 1][0];
+        cnodet.YGEN(n) = xy[n - 1][1];
+    }
+    for (int e = 1; e <= 2; ++e) {
+        ccon2.NPELEM(e) = 9;
+        for (int l = 1; l <= 9; ++l) celem.NICK(l, e) = 9 * (e - 1) + l;
+    }
+    ccon2.NPELEM(3) = 4;
+    const int c[] = {11, 19, 20, 12, 0, 0, 0, 0, 0};
+    for (int l = 1; l <= 9; ++l) celem.NICK(l, 3) = c[l - 1];
+    const int neig_a[] = {CYCLIC_KEPT, -2, -3, -4}, neig_b[] = {-5, 3, CYCLIC_JOINED, -4},
+              neig_c[] = {-5, -2, -3, 2};
+    for (int k = 1; k <= 4; ++k) {
+        idfc.NEIGG(k, 1) = neig_a[k - 1];
+        idfc.NEIGG(k, 2) = neig_b[k - 1];
+        idfc.NEIGG(k, 3) = neig_c[k - 1];
+    }
+}
+
+std::vector<int> nick(int e) {
+    std::vector<int> v;
+    for (int l = 1; l <= 9; ++l) v.push_back(celem.NICK(l, e));
+    return v;
+}
+std::vector<int> neig(int e) {
+    std::vector<int> v;
+    for (int k = 1; k <= 4; ++k) v.push_back(idfc.NEIGG(k, e));
+    return v;
+}
+
+TEST_F(ToolsTest, SetitrCodesTheElementsAndListsTheirMatchedSides) {
+    cyclic_strip();
+    std::vector<int> partner(21, 0);
+    const std::pair<int, int> pairs[] = {{1, 13}, {5, 16}, {2, 12}};
+    for (auto [a, b] : pairs) {
+        partner[static_cast<std::size_t>(a)] = b;
+        partner[static_cast<std::size_t>(b)] = a;
+    }
+    trans.ITRANS(1) = trans.ITRANS(2) = trans.ITRANS(3) = 55;
+    CyclicSides sides;
+    setitr(partner, sides);
+    EXPECT_EQ(trans.ITRANS(1), -1);
+    EXPECT_EQ(trans.ITRANS(2), 103);
+    EXPECT_EQ(trans.ITRANS(3), 0);
+    ASSERT_EQ(sides.kept.size(), 1u);
+    ASSERT_EQ(sides.joined.size(), 1u);
+    // Each side's first vertex with the node it is matched to.
+    EXPECT_EQ(sides.kept[0].elem, 1);
+    EXPECT_EQ(sides.kept[0].node, 13);
+    EXPECT_EQ(sides.kept[0].side, 1);
+    EXPECT_EQ(sides.joined[0].elem, 2);
+    EXPECT_EQ(sides.joined[0].node, 2);
+    EXPECT_EQ(sides.joined[0].side, 3);
+}
+
+TEST_F(ToolsTest, ReviseJoinsThePairedSidesAndCompactsTheNodes) {
+    cyclic_strip();
+    // Slots of a joined node and of a node that moves down.
+    int n = 13;
+    fref(1, 7, 1, n, 2);
+    n = 14;
+    fref(2, 5, 1, n, 2);
+    ASSERT_EQ(revise(), REVISE_DONE);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(neig(1), (std::vector<int>{2, -2, -3, -4}));
+    EXPECT_EQ(neig(2), (std::vector<int>{-5, 3, 1, -4}));
+    EXPECT_EQ(neig(3), (std::vector<int>{-5, -2, -3, 2}));
+    EXPECT_EQ(nick(1), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    // B's top takes A's bottom nodes, and so does C's corner on it; 12, 13
+    // and 16 go, and the nodes after them close up with their coordinates.
+    EXPECT_EQ(nick(2), (std::vector<int>{10, 11, 2, 1, 12, 13, 5, 14, 15}));
+    EXPECT_EQ(nick(3), (std::vector<int>{11, 16, 17, 2, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ccon.NNODG, 17);
+    const double moved[6][2] = {{1, 5}, {2, 6}, {0, 6}, {1, 6}, {4, 5}, {4, 7}};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(cnodet.XGEN(12 + i), moved[i][0]) << 12 + i;
+        EXPECT_EQ(cnodet.YGEN(12 + i), moved[i][1]) << 12 + i;
+    }
+    EXPECT_EQ(cnodet.XGEN(2), 2.0);
+    EXPECT_EQ(cnodet.YGEN(2), 0.0);
+    EXPECT_EQ(node_at(1, 7), 1);
+    EXPECT_EQ(node_at(2, 5), 12);
+    EXPECT_EQ(trans.ITRANS(1), -1);
+    EXPECT_EQ(trans.ITRANS(2), 103);
+}
+
+struct RefusedCase {
+    const char* name;
+    void (*change)();
+    int result;
+    const char* message;
+};
+
+TEST_F(ToolsTest, ReviseRefusesUnequalCountsAndChangesNothing) {
+    const RefusedCase cases[] = {
+        {"a second kept side", [] { idfc.NEIGG(4, 1) = CYCLIC_KEPT; }, REVISE_ELEMENTS,
+         " CYCLIC ELEMENTS DO NOT MATCH\n"},
+        // B as a 4-node element: two joined nodes for three kept ones.
+        {"a 4-node partner", [] { ccon2.NPELEM(2) = 4; }, REVISE_NODES,
+         " CYCLIC NODES DO NOT MATCH\n"},
+    };
+    for (const RefusedCase& c : cases) {
+        cyclic_strip();
+        c.change();
+        trans.ITRANS(1) = trans.ITRANS(2) = 0;
+        const std::vector<int> neig_a = neig(1), neig_b = neig(2), nick_b = nick(2),
+                               nick_c = nick(3);
+        new_error_file();
+        EXPECT_EQ(revise(), c.result) << c.name;
+        EXPECT_EQ(errors(), c.message) << c.name;
+        EXPECT_EQ(neig(1), neig_a) << c.name;
+        EXPECT_EQ(neig(2), neig_b) << c.name;
+        EXPECT_EQ(nick(2), nick_b) << c.name;
+        EXPECT_EQ(nick(3), nick_c) << c.name;
+        EXPECT_EQ(ccon.NNODG, 20) << c.name;
+        EXPECT_EQ(trans.ITRANS(2), 0) << c.name;
+    }
+}
+
+TEST_F(ToolsTest, ReviseEndsTheRunOnSidesThatDoNotMatch) {
+    const RefusedCase cases[] = {
+        // Node 12 off the shift: one pair lies farther apart than the others.
+        {"pairs at two distances", [] { cnodet.XGEN(12) = 3.0; }, 0, "INCONSISTENT CYCLIC NODES"},
+        // B's bottom joined instead of its top: the nodes pair at one
+        // distance, but the side runs the same way as A's and joins nothing.
+        {"a side that runs the same way",
+         [] {
+             idfc.NEIGG(1, 2) = CYCLIC_JOINED;
+             idfc.NEIGG(3, 2) = -3;
+         },
+         0, "NO CYCLIC ELEMENT MATCH FOUND"},
+        // A's left side joined to its own bottom: node 1 on both.
+        {"a node on both kinds of side",
+         [] {
+             idfc.NEIGG(4, 1) = CYCLIC_JOINED;
+             idfc.NEIGG(3, 2) = -3;
+         },
+         0, "INCONSISTENT CYCLIC NODES"},
+    };
+    for (const RefusedCase& c : cases) {
+        cyclic_strip();
+        c.change();
+        new_error_file();
+        EXPECT_EXIT(revise(), ::testing::ExitedWithCode(1), "") << c.name;
+        EXPECT_NE(errors().find(std::string(" ") + c.message + "\n"), std::string::npos)
+            << c.name << "\n"
+            << errors();
+        EXPECT_EQ(last_error_line(), "       TERMINATION OCCURED IN ROUTINE--REVISE") << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace kavren::testing
