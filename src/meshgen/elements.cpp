@@ -261,8 +261,9 @@ void relem(int& iblocke) {
             iodati.INDENT -= 3;
             outcom(cinout.LUECHO);
         } else if (chkfld("ENDLOOPS", 1)) {
+            // Closes each loop still open; a count of 1 is no open loop.
             for (int* n : {&loops.ni, &loops.nj}) {
-                if (*n == 1) return LevelStep::next;
+                if (*n == 1) continue;
                 *n = 1;
                 loops.order = LoopOrder::none;
                 iodati.INDENT -= 3;

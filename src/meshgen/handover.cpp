@@ -114,6 +114,14 @@ int side_from(const InitialMesh& m, int e, int a, int b) {
 // elements, to follow the caller's lead words.
 std::string mesh_fault(const InitialMesh& m, std::vector<int>& shift) {
     const int nel = m.elements();
+    // An element with a node at two of its vertices (two nodes merged into
+    // one) has a side of no length and no map onto the reference square.
+    for (int e = 1; e <= nel; ++e)
+        for (int k = 1; k <= 3; ++k)
+            for (int l = k + 1; l <= 4; ++l)
+                if (m.v(e, k) == m.v(e, l))
+                    return "ELEMENT " + num(e) + " HAS NODE " + num(m.v(e, k)) + " AT VERTICES " +
+                           num(k) + " AND " + num(l);
     for (int e = 1; e <= nel; ++e)
         for (int k = 1; k <= 4; ++k)
             if (m.s(e, k) == e) return "ELEMENT " + num(e) + " SIDE " + num(k) + " NAMES ITSELF";

@@ -194,6 +194,43 @@ void already_refined(int nel) {
                   : fmt::line(form, {"ITS SONS ARE : ", sons[0], sons[1]}));
 }
 
+//// picked elements ////
+
+// The element of field 2 as a list of one pick; false, with the list empty,
+// when field 2 holds no number.
+bool field2_pick(PickList& picks) {
+    picks.fill(0);
+    if (!is_number(2)) return false;
+    picks(1) = 1;
+    picks(2) = element_of_field2();
+    return true;
+}
+
+// Runs act on each element of the list in turn, passing over the places a
+// second click cleared (0). An element that does not exist ends the list, and
+// so does one already refined unless pass_refined; act returns false to end it.
+template <typename Act>
+void each_pick(const PickList& picks, bool pass_refined, Act act) {
+    if (picks(1) == 0) {
+        no_element();
+        return;
+    }
+    for (int j = 2; j <= picks(1) + 1 && j <= MAX_PICKS + 1; ++j) {
+        const int nel = picks(j);
+        if (nel == 0) continue;
+        if (!element_exists(nel)) {
+            does_not_exist();
+            return;
+        }
+        if (first_son(nel) != 0) {
+            if (pass_refined) continue;
+            already_refined(nel);
+            return;
+        }
+        if (!act(nel)) return;
+    }
+}
+
 //// the record's options ////
 
 // COMPONENT=name|k and the stress words; false when the component is
@@ -347,36 +384,19 @@ void refine_group(Level& l) {
 
 void refine_single(Level& l, std::string_view keyword) {
     PickList picks;
-    picks.fill(0);
-    if (is_number(2)) {
-        picks(1) = 1;
-        picks(2) = element_of_field2();
-    } else if (pick_offered()) {
+    if (!field2_pick(picks) && pick_offered()) {
         vinq01(picks);
         if (mesh_debug.value() == 1) dbg_ints("MESH", "READ BY MOUS", picks.data(), picks(1) + 1);
     }
-    if (picks(1) == 0) {
-        no_element();
-        return;
-    }
-    for (int j = 2; j <= picks(1) + 1 && j <= MAX_PICKS + 1; ++j) {
-        const int nel = picks(j);
-        if (nel == 0) continue;
-        if (!element_exists(nel)) {
-            does_not_exist();
-            break;
-        }
-        if (first_son(nel) != 0) {
-            if (picks(1) > 1) continue;
-            already_refined(nel);
-            break;
-        }
-        if (refine_one(l, keyword, nel) != MESH_DONE) break;
+    // A refined element among several picked is passed over.
+    each_pick(picks, picks(1) > 1, [&](int nel) {
+        if (refine_one(l, keyword, nel) != MESH_DONE) return false;
         mesh_changed();
         // REFINEX and REFINEY keep their names: a replayed REFINE would not cut the same way.
         const std::string head = keyword == "REFINE" ? "REFINE, " : std::string(keyword) + ",";
         journal(fmt::line("(A8," + iform(nel, 4) + ")", {head, nel}));
-    }
+        return true;
+    });
     redraw(l);
 }
 
@@ -567,11 +587,7 @@ bool code_digits_valid(long long q) {
 
 void enrich_single(Level& l) {
     PickList picks;
-    picks.fill(0);
-    if (is_number(2)) {
-        picks(1) = 1;
-        picks(2) = element_of_field2();
-    } else if (pick_offered()) {
+    if (!field2_pick(picks) && pick_offered()) {
         int ichoice = 0;
         vinq03(picks, ichoice);
         if (ichoice >= 1 && ichoice <= MAXP) {
@@ -584,28 +600,14 @@ void enrich_single(Level& l) {
         order_unreadable();
         return;
     }
-    if (picks(1) == 0) {
-        no_element();
-        return;
-    }
-    for (int j = 2; j <= picks(1) + 1 && j <= MAX_PICKS + 1; ++j) {
-        const int nel = picks(j);
-        if (nel == 0) continue;
-        if (!element_exists(nel)) {
-            does_not_exist();
-            break;
-        }
-        if (first_son(nel) != 0) {
-            already_refined(nel);
-            break;
-        }
+    each_pick(picks, false, [&](int nel) {
         const int p = std::max(1, interior_order(nel));
         long long q = l.iabs != 0 ? l.k : static_cast<long long>(p) + l.k;
         if (q == p) {
             const std::string form = "(A12," + iform(nel, 4) + ",A16)";
             ffldou(85, MSG_ERROR, fmt::line(form, {"*** ELEMENT ", nel, " HAS ALREADY GOT"}));
             ffldou(0, MSG_LIST, "*** THIS ORDER OF APPROXIMATION");
-            continue;
+            return true;
         }
         int code = 0;  // a five-digit order code of the EXECUTE driver's level
         if (q < 1) {
@@ -617,7 +619,7 @@ void enrich_single(Level& l) {
         } else if (l.execute && q >= FIRST_CODE) {
             if (!code_digits_valid(q)) {
                 order_unreadable();
-                break;
+                return false;
             }
             code = static_cast<int>(q);
         } else if (q > MAXP) {
@@ -631,13 +633,14 @@ void enrich_single(Level& l) {
             rc = enrich(nel, static_cast<int>(q), l.uold, l.unew, l.icolu);
         else if (q < p)
             rc = unrich(nel, static_cast<int>(q), l.uold, l.unew, l.icolu);
-        if (rc != MESH_DONE) break;
+        if (rc != MESH_DONE) return false;
         mesh_changed();
         // The value as given, so that a replay clips it the same way.
         const std::string form =
             "(A7," + iform(nel, 4) + (l.iabs != 0 ? ",A7," : ",A11,") + iform(l.k, 2) + ")";
         journal(fmt::line(form, {"ENRICH,", nel, l.iabs != 0 ? ",ORDER=" : ",INCREMENT=", l.k}));
-    }
+        return true;
+    });
     redraw(l);
 }
 

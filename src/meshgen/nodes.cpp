@@ -91,14 +91,8 @@ void point(int& iblockn) {
     enter_level();
     const CommandLevel level{.menu = 31, .help_topic = 31, .after_end = total_nodes_line};
     level_loop(level, [&](int ierr) {
+        if (!region_option()) return LevelStep::next;
         int nocc = 0, ipos = 0;
-        findop("REGION", nocc, ipos);
-        if (nocc > 0) {
-            int mode = LOOKUP_DEFINE;
-            fregion(ipos, mode);
-            if (mode != 0) return LevelStep::next;
-        }
-        nocc = 0;
         findop("IJ", nocc, ipos);
         if (nocc == 0) {
             if (ierr == 0) ffldou(87, MSG_ERROR, "*** OPTION \"IJ\" MISSING ***");
@@ -193,14 +187,8 @@ void grid(int& iblockn) {
     enter_level();
     const CommandLevel level{.menu = 3, .help_topic = 1, .after_end = total_nodes_line};
     level_loop(level, [&](int) {
+        if (!region_option()) return LevelStep::next;
         int nocc = 0, ipos = 0;
-        findop("REGION", nocc, ipos);
-        if (nocc > 0) {
-            int mode = LOOKUP_DEFINE;
-            fregion(ipos, mode);
-            if (mode != 0) return LevelStep::next;
-        }
-        nocc = 0;
         findop("POINT", nocc, ipos);
         if (nocc == 0) {
             refuse(69, "*** OPTION \"POINT\" MISSING ***", kGridSyntax);

@@ -1,7 +1,11 @@
 #include "user/identify.hpp"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "control/messages.hpp"
@@ -22,6 +26,25 @@ namespace {
 
 constexpr const char* kTape = "TAPE10";
 
+// An answer is one short line; no more than this is read back, whatever the
+// file holds.
+constexpr std::streamsize kAnswerBytes = 256;
+
+// Why TAPE10 cannot carry the shell's answers, or nullptr when it can. It must
+// be a regular file, or absent (the redirection makes it), and writable: a
+// link to a device would be read without end, a pipe would hold the writer,
+// and a directory takes nothing.
+const char* tape_fault() {
+    struct stat st {};
+    if (::stat(kTape, &st) == 0) {
+        if (!S_ISREG(st.st_mode)) return "*** TAPE10 IS NOT A REGULAR FILE: NO USER STAMP";
+    } else if (errno != ENOENT) {
+        return "*** TAPE10 CANNOT BE REACHED: NO USER STAMP";
+    }
+    if (!std::ofstream(kTape, std::ios::app)) return "*** TAPE10 CANNOT BE WRITTEN: NO USER STAMP";
+    return nullptr;
+}
+
 // Runs command (which writes into TAPE10) and reads back the first item of
 // the file, list-directed, into 16 characters; false when the file holds none.
 bool ask_shell(const char* command, Chars<16>& answer) {
@@ -29,9 +52,13 @@ bool ask_shell(const char* command, Chars<16>& answer) {
     // older answer to be read.
     std::ofstream(kTape, std::ios::trunc).close();
     identify_detail::shell(command);
-    std::ifstream in(kTape);
+    std::ifstream in(kTape, std::ios::binary);
+    std::string head(static_cast<std::size_t>(kAnswerBytes), '\0');
+    in.read(head.data(), kAnswerBytes);
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    std::istringstream lines(head);
     std::string line;
-    while (std::getline(in, line)) {
+    while (std::getline(lines, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         std::string item;
         if (!fmt::read_list(line, {&item})) return false;
@@ -45,6 +72,13 @@ bool ask_shell(const char* command, Chars<16>& answer) {
 
 std::string user_stamp() {
     using namespace identify_detail;
+    std::string line(48, ' ');
+    // Without a usable TAPE10 the stamp stays blank, and an unknown user name
+    // is asked for again at the next plot.
+    if (const char* fault = tape_fault()) {
+        ffldou(0, MSG_ERROR, fault);
+        return line;
+    }
     Chars<16> date, host;
     ask_shell("date --rfc-3339=date>TAPE10", date);
     if (cuser.KNOWN != 1) {
@@ -60,7 +94,6 @@ std::string user_stamp() {
         }
     }
     ask_shell("hostname>TAPE10", host);
-    std::string line(48, ' ');
     line.replace(0, 12, date.view().substr(0, 12));
     line.replace(12, 12, cuser.UNAME.view().substr(0, 12));
     line.replace(24, 12, host.view().substr(0, 12));

@@ -141,6 +141,67 @@ TEST(Geometry, LShapedExampleOfTwoRegions) {
     EXPECT_LT(h1.back() / 1.3550744119328512, 1e-3);
 }
 
+// ENDLOOPS typed at the keyboard closes every loop still open, so the next
+// block is a single element, and it stands in the command log, where the
+// records after it go back to the level's indentation.
+TEST(Geometry, EndloopsClosesEveryOpenLoop) {
+    struct Case {
+        const char* loops;  // the loop records before LINEAR,1,1 and ENDLOOPS
+        const char* next;   // the block after ENDLOOPS
+        int elements;
+    };
+    const Case cases[] = {
+        {"JLOOP=2\n", "LINEAR,2,1", 3},
+        {"ILOOP=2\n", "LINEAR,1,2", 3},
+        {"ILOOP=2\nJLOOP=2\n", "LINEAR,3,1", 5},
+    };
+    for (const Case& c : cases) {
+        Project p;
+        p.files["decks/job.com"] = "";
+        p.input =
+            "job\nSTANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,4,3\n"
+            "XY,0,0,XY,3,0,XY,3,2,XY,0,2\nEND\nEND\nELEMENT\n" +
+            std::string(c.loops) + "LINEAR,1,1\nENDLOOPS\n" + c.next + "\nEND\nQUIT\n";
+        auto r = run_kavren(p);
+        ASSERT_EQ(r.status, 0) << c.loops << show(r);
+        const auto out = r.out_lines();
+        EXPECT_TRUE(contains_line(
+            out, " TOTAL NUMBER OF ELEMENTS DEFINED =    " + std::to_string(c.elements)))
+            << c.loops << show(r);
+        EXPECT_FALSE(contains_line(out, " *** WARNING *** ILOOP,JLOOP MAY BE NOT CLOSED"))
+            << c.loops << show(r);
+        const auto log = r.lines("decks/job.out");
+        const auto at = std::find(log.begin(), log.end(), "         ENDLOOPS");
+        ASSERT_TRUE(at != log.end()) << c.loops << r.file("decks/job.out");
+        ASSERT_TRUE(at + 1 != log.end()) << r.file("decks/job.out");
+        EXPECT_EQ(*(at + 1), "         " + std::string(c.next)) << r.file("decks/job.out");
+    }
+}
+
+// The command log of the demo, run as a deck, builds the same mesh: its
+// grid file is the demo's to the byte.
+TEST(Geometry, DemoCommandLogReplaysToTheSameGridFile) {
+    Project demo = load_project(source_path("examples/lshape"));
+    demo.omit_dirs.clear();
+    demo.input = demo.files["input.txt"];
+    demo.files.erase("input.txt");
+    auto first = run_kavren(demo);
+    ASSERT_EQ(first.status, 0) << show(first);
+    const std::string grid = first.file("lshape.grid");
+    ASSERT_FALSE(grid.empty()) << show(first);
+
+    Project replay = demo;
+    replay.files.clear();
+    replay.files["decks/replay.com"] = first.file("decks/lshape.out");
+    // The log ends before QUIT, which ends the run without an echo: it is typed.
+    replay.input = "replay\nQUIT\n";
+    auto second = run_kavren(replay);
+    ASSERT_EQ(second.status, 0) << show(second);
+    EXPECT_EQ(second.file("decks/replay.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n")
+        << show(second);
+    EXPECT_EQ(second.file("lshape.grid"), grid) << show(second);
+}
+
 TEST(Geometry, SquareOfQuadraticElements) {
     Project p;
     p.files["decks/job.com"] =

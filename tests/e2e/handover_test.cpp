@@ -5,6 +5,8 @@
 // of any size in the generator's records are refused before they are used.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <ostream>
@@ -137,6 +139,13 @@ struct GeneratedCase {
 };
 
 const GeneratedCase kGenerated[] = {
+    // Two corners of the grid at one point: the merge leaves the element one
+    // node at two vertices.
+    {"two_vertices_merged_into_one",
+     "NODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,1,1\nEND\nEND\n"
+     "ELEMENT\nLINEAR,1,1\nEND\n"
+     "BOUNDARY\nBOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n",
+     " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODE 3 AT VERTICES 3 AND 4"},
     {"two_blocks_on_the_same_points",
      "NODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\n"
      "ELEMENT\nLINEAR,1,1\nLINEAR,1,1\nEND\n"
@@ -184,6 +193,42 @@ TEST_P(GeneratedRefusal, IsNotHandedOverAndSolveRefuses) {
 
 INSTANTIATE_TEST_SUITE_P(Meshes, GeneratedRefusal, ::testing::ValuesIn(kGenerated),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two ARC lines whose ends meet, the one of the upper half of a circle of
+// radius 3 and the one of a flatter arch under it, both in the same turned and
+// shifted system, on one LINEAR element: the merge at the BOUNDARY END makes
+// its two vertices at each end one node, and the hand-over names the element.
+TEST(HandOver, ArcsWhoseEndsMeetLeaveAnElementOfTwoNodesThatIsRefused) {
+    std::string circle = "98\n";
+    for (int i = 0; i < 98; ++i) {
+        const double t = 3.14159265358979323846 * i / 97;
+        char line[80];
+        std::snprintf(line, sizeof line, "%.15f %.15f\n", 3 * std::cos(t), 3 * std::sin(t));
+        circle += line;
+    }
+    Project p = with_deck(
+        "STANDARD\nHEAT\nGEOMETRY\nNODES\n"
+        "ARC\nFILE=P98,IJ=1,1,1,9,CS=1,2,30\nFILE=P3,IJ=2,1,2,9,GEOPROG=1.5\nEND\nEND\n"
+        "ELEMENT\nLINEAR,1,1,STEP=1,8\nEND\n"
+        "BOUNDARY\nBOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,9\nIJ=1,9,2,9\nIJ=1,1,1,9\nEND\n"
+        "MESH\nEND\nSOLVE\nFRONTAL\nEND\nEND\nEND\n");
+    p.files["data/p98"] = circle;
+    p.files["data/p3"] = "3\n3 0\n0 2\n-3 0\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    // The merge took place: both ends of the arch are the circle's.
+    int matches = 0;
+    for (const auto& l : r.out_lines()) matches += l.rfind(" MATCHING NODE NUMBERS :", 0) == 0;
+    EXPECT_EQ(matches, 2) << show(r);
+    const auto err = errors(r);
+    EXPECT_TRUE(
+        contains_line(err, " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODE 1 AT VERTICES 1 AND 2"))
+        << show(r);
+    EXPECT_TRUE(
+        contains_line(err, " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***"))
+        << show(r);
+    EXPECT_EQ(grid_elements(r, "output.grid"), 0) << r.file("output.grid");
+}
 
 //// refusals of an initial-mesh file ////
 

@@ -173,6 +173,25 @@ bool write_file(const fs::path& path, const std::string& contents, std::string& 
     return true;
 }
 
+// Makes dir/rel a symbolic link to target, replacing what stands there.
+bool make_link(const fs::path& dir, const std::string& rel, const std::string& target,
+               std::string& problem) {
+    if (!safe_relative(rel)) {
+        problem = "link path must be relative and stay inside: '" + rel + "'";
+        return false;
+    }
+    std::error_code ec;
+    const fs::path link = dir / rel;
+    if (link.has_parent_path()) fs::create_directories(link.parent_path(), ec);
+    fs::remove(link, ec);
+    fs::create_symlink(target, link, ec);
+    if (ec) {
+        problem = "cannot link " + link.string() + " to " + target + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 bool write_project(const fs::path& dir, const Project& project, std::string& problem) {
     for (const char* d : kStandardDirs) {
         const auto& omit = project.omit_dirs;
@@ -193,21 +212,10 @@ bool write_project(const fs::path& dir, const Project& project, std::string& pro
         }
         if (!write_file(dir / rel, contents, problem)) return false;
     }
-    for (const std::string& rel : project.full_files) {
-        if (!safe_relative(rel)) {
-            problem = "full file path must be relative and stay inside: '" + rel + "'";
-            return false;
-        }
-        std::error_code ec;
-        const fs::path link = dir / rel;
-        if (link.has_parent_path()) fs::create_directories(link.parent_path(), ec);
-        fs::remove(link, ec);
-        fs::create_symlink("/dev/full", link, ec);
-        if (ec) {
-            problem = "cannot link " + link.string() + " to /dev/full: " + ec.message();
-            return false;
-        }
-    }
+    for (const std::string& rel : project.full_files)
+        if (!make_link(dir, rel, "/dev/full", problem)) return false;
+    for (const auto& [rel, target] : project.links)
+        if (!make_link(dir, rel, target, problem)) return false;
     return true;
 }
 
@@ -279,7 +287,8 @@ int decode_status(int wstatus) {
         struct sigaction ign {};
         ign.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ign, nullptr);
-        const rlimit lim{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+        const rlimit lim{static_cast<rlim_t>(file_size_limit),
+                         static_cast<rlim_t>(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &lim);
     }
     sigset_t none;
@@ -543,8 +552,8 @@ void collect_seeds(const Project& project, const Run& run) {
         if (deck || include) keep_seed(seeds / "evaluator", calculator_lines(bytes));
     }
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(run.dir / "data", ec);
-         !ec && it != fs::end(it); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(run.dir / "data", ec); !ec && it != fs::end(it);
+         it.increment(ec)) {
         if (!it->is_regular_file() || it->path().filename() == "front") continue;
         const std::string bytes = read_file(it->path());
         // Save files are megabytes: only small files seed the initial-mesh file.

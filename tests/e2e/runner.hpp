@@ -44,6 +44,9 @@ struct Project {
     // Files given as links to /dev/full (path relative to the working directory): every write
     // to them fails with "no space left on device".
     std::vector<std::string> full_files;
+    // Symbolic links: path relative to the working directory -> what the link points to (e.g.
+    // "/dev/zero").
+    std::map<std::string, std::string> links;
     // Largest size in bytes of a file the program may write (RLIMIT_FSIZE, with SIGXFSZ ignored,
     // so that a write past it fails); negative: no limit.
     long long file_size_limit = -1;

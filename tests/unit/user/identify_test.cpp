@@ -1,11 +1,13 @@
 // The user stamp with the shell's answers stubbed: the columns of the line,
 // the cut of long and blank-containing names, printenv asked once a run, an
-// unset UNAME reported once without ending the run, and the stamp drawn on
-// the screen and written to the PostScript file of the plot.
+// unset UNAME reported once without ending the run, a TAPE10 that cannot be
+// used reported instead of asking, and the stamp drawn on the screen and
+// written to the PostScript file of the plot.
 #include "user/identify.hpp"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
@@ -109,6 +111,20 @@ TEST_F(IdentifyTest, CommandThatWritesNothingLeavesNoOlderAnswer) {
     // A hostname that cannot run must not show the user name read before it.
     g_answers["hostname"] = "";
     EXPECT_EQ(user_stamp().substr(24), std::string(24, ' '));
+}
+
+TEST_F(IdentifyTest, UnusableTapeIsReportedAndTheUserNameAskedOnceItServes) {
+    // A directory in TAPE10's place: no command runs, the stamp is blank, and
+    // the user name is still unknown.
+    std::filesystem::create_directory("TAPE10");
+    EXPECT_EQ(user_stamp(), std::string(48, ' '));
+    EXPECT_TRUE(g_runs.empty());
+    EXPECT_EQ(file("decks/t.err"), " *** TAPE10 IS NOT A REGULAR FILE: NO USER STAMP\n");
+    EXPECT_EQ(file("term.txt").find("UNAME"), std::string::npos);
+    // Once TAPE10 can be used, the next stamp asks for the user name.
+    std::filesystem::remove("TAPE10");
+    EXPECT_EQ(user_stamp().substr(0, 36), "2031-02-17  kowalski    cluster7    ");
+    EXPECT_EQ(g_runs["printenv"], 1);
 }
 
 TEST_F(IdentifyTest, StampIsDrawnOnTheScreenAndWrittenToThePlotFile) {
