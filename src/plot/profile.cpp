@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "control/messages.hpp"
 #include "graphics/draw.hpp"
@@ -41,6 +43,21 @@ struct Options {
     double factor = 0.0;
 };
 
+// The intervals of an axis from the number in field ipos: 1..MAX_LEVELS as
+// the contour maps take their bands; any other number would have the axes
+// drawn with as many ticks (a file without end for the largest), and is
+// replaced by the default with a message.
+void read_intervals(int ipos, std::string_view word, int& n) {
+    double v = 0.0;
+    if (!number_field(ipos, v)) return;
+    n = ifix(v);
+    if (n >= 1 && n <= MAX_LEVELS) return;
+    std::string text(" ");
+    text.append(word).append(" value invalid, set to 13");
+    ffldou(0, MSG_LIST, text);
+    n = 13;
+}
+
 // Reads the record; false when the plot is refused.
 bool read_options(Options& o) {
     o.flip = option_field("FLIP-XY") != 0;
@@ -54,8 +71,8 @@ bool read_options(Options& o) {
         if (levely == 0) cdrprof.NLEVELY = 13;
         if (point == 0) cdrprof.NUMPNT = 17;
     }
-    if (number_field(levelx, v)) cdrprof.NLEVELX = ifix(v);
-    if (number_field(levely, v)) cdrprof.NLEVELY = ifix(v);
+    read_intervals(levelx, "LEVELX", cdrprof.NLEVELX);
+    read_intervals(levely, "LEVELY", cdrprof.NLEVELY);
     if (point != 0) {
         const int n = number_field(point, v) ? ifix(v) : 0;
         if (n >= 1 && n <= 5) {
