@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "control/messages.hpp"
+#include "fem/shape.hpp"
 #include "graphics/draw.hpp"
+#include "hpmesh/geometry.hpp"
 #include "hpmesh/tree.hpp"
+#include "records/field.hpp"
 #include "records/mesh.hpp"
+#include "records/meshgen.hpp"
 #include "records/plot.hpp"
 #include "support/format.hpp"
 
@@ -127,20 +133,23 @@ int search1(int nel, int iside, int iflag, int npts, int& nmax, int kmax, int* l
     return code;
 }
 
-//// quadr1 ////
+//// quadr1, quadr ////
 
-void quadr1(const double* x, const double* y, double* f, double flo, double fhi, int& np,
-            double* pxy, int& nseg, double* seg) {
-    nseg = 0;
-    np = 0;
-    if (std::all_of(f, f + 4, [&](double v) { return v < flo; }) ||
-        std::all_of(f, f + 4, [&](double v) { return v > fhi; }))
-        return;
-    const double lift = 0.0010000000474974513 * (fhi - flo);
-    for (int i = 0; i < 4; ++i)
-        if (f[i] == flo || f[i] == fhi) f[i] += lift;
+namespace {
 
+// The contour pieces of a band clip on its lower level: where the outline
+// leaves the band downwards a piece opens, where it comes back it closes.
+struct Pieces {
+    double* seg;
     int nopen = 0, nclose = 0, open_base = 0;
+};
+
+// The polygon pxy(1..2, 1..np) of the quadrilateral's part where
+// flo <= value < fhi, walked edge by edge from vertex 1; with pieces, also
+// the contour pieces on flo.
+void clip_band(const double* x, const double* y, const double* f, double flo, double fhi, int& np,
+               double* pxy, Pieces* pieces) {
+    np = 0;
     auto append = [&](double px, double py) {
         pxy[2 * np] = px;
         pxy[2 * np + 1] = py;
@@ -153,16 +162,18 @@ void quadr1(const double* x, const double* y, double* f, double flo, double fhi,
         append(cx, cy);
     };
     auto open_piece = [&](double cx, double cy) {
-        const int slot = open_base + nopen++;
-        seg[4 * slot] = cx;
-        seg[4 * slot + 1] = cy;
+        if (pieces == nullptr) return;
+        const int slot = pieces->open_base + pieces->nopen++;
+        pieces->seg[4 * slot] = cx;
+        pieces->seg[4 * slot + 1] = cy;
     };
     auto close_piece = [&](double cx, double cy) {
+        if (pieces == nullptr) return;
         // A piece that closes at the polygon's first point opened at its end.
-        if (np == 1 && nclose == 0 && nopen == 0) open_base = 1;
-        seg[4 * nclose + 2] = cx;
-        seg[4 * nclose + 3] = cy;
-        ++nclose;
+        if (np == 1 && pieces->nclose == 0 && pieces->nopen == 0) pieces->open_base = 1;
+        pieces->seg[4 * pieces->nclose + 2] = cx;
+        pieces->seg[4 * pieces->nclose + 3] = cy;
+        ++pieces->nclose;
     };
     bool inside = flo <= f[0] && f[0] < fhi;
     for (int i = 0; i < 4; ++i) {
@@ -197,12 +208,39 @@ void quadr1(const double* x, const double* y, double* f, double flo, double fhi,
                 inside = true;
         }
     }
-    if (open_base + nopen > nclose && nopen > 0) {
-        const int last = open_base + nopen - 1;
+}
+
+// All four values below the band, or all above it.
+bool outside_band(const double* f, double flo, double fhi) {
+    return std::all_of(f, f + 4, [&](double v) { return v < flo; }) ||
+           std::all_of(f, f + 4, [&](double v) { return v > fhi; });
+}
+
+}  // namespace
+
+void quadr1(const double* x, const double* y, double* f, double flo, double fhi, int& np,
+            double* pxy, int& nseg, double* seg) {
+    nseg = 0;
+    np = 0;
+    if (outside_band(f, flo, fhi)) return;
+    const double lift = 0.0010000000474974513 * (fhi - flo);
+    for (int i = 0; i < 4; ++i)
+        if (f[i] == flo || f[i] == fhi) f[i] += lift;
+    Pieces p{seg};
+    clip_band(x, y, f, flo, fhi, np, pxy, &p);
+    if (p.open_base + p.nopen > p.nclose && p.nopen > 0) {
+        const int last = p.open_base + p.nopen - 1;
         seg[0] = seg[4 * last];
         seg[1] = seg[4 * last + 1];
     }
-    nseg = nclose;
+    nseg = p.nclose;
+}
+
+void quadr(const double* x, const double* y, const double* f, double flo, double fhi, int& np,
+           double* pxy) {
+    np = 0;
+    if (outside_band(f, flo, fhi)) return;
+    clip_band(x, y, f, flo, fhi, np, pxy, nullptr);
 }
 
 //// quaint, inwind, view, arrow ////
@@ -290,6 +328,145 @@ void arrow(double x1, double y1, double x2, double y2, int icol) {
     mline(x2 - kHead * (x2 - bx), y2 - kHead * (y2 - by), x2, y2, c);
     c = icol;
     mline(x1, y1, x2, y2, c);
+}
+
+//// nelxy ////
+
+namespace {
+
+// (x, y) inside the quadrilateral of the vertices (vx, vy), in either sense,
+// or on its border (within rounding).
+bool in_quadrilateral(const double* vx, const double* vy, double x, double y) {
+    constexpr double kRound = 1e-12;
+    bool inside = false;
+    for (int i = 0, j = 3; i < 4; j = i++) {
+        const double ex = vx[i] - vx[j], ey = vy[i] - vy[j];
+        const double len2 = ex * ex + ey * ey;
+        const double cross = ex * (y - vy[j]) - ey * (x - vx[j]);
+        const double along = ex * (x - vx[j]) + ey * (y - vy[j]);
+        if (len2 > 0.0 && std::abs(cross) <= kRound * len2 && along >= -kRound * len2 &&
+            along <= (1.0 + kRound) * len2)
+            return true;
+        // The edges that a ray from the point towards +x crosses.
+        if ((vy[i] > y) != (vy[j] > y) && x < vx[j] + (y - vy[j]) * ex / ey) inside = !inside;
+    }
+    return inside;
+}
+
+// How far the local point of (x, y) under the 9-node map of node points xn
+// lies outside [-1, 1] x [-1, 1]: max(|xi|, |eta|) - 1, not positive inside.
+// Newton's method from the centre; infinity when it does not converge.
+double local_excess(const NodePoints& xn, double x, double y) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    double xi = 0.0, eta = 0.0;
+    for (int iter = 0; iter < 50; ++iter) {
+        double v[9], vxi[9], veta[9];
+        lagr2d(xi, eta, v, vxi, veta);
+        double px = 0.0, py = 0.0, a11 = 0.0, a12 = 0.0, a21 = 0.0, a22 = 0.0;
+        for (int k = 1; k <= 9; ++k) {
+            px += v[k - 1] * xn(1, k);
+            py += v[k - 1] * xn(2, k);
+            a11 += vxi[k - 1] * xn(1, k);
+            a12 += veta[k - 1] * xn(1, k);
+            a21 += vxi[k - 1] * xn(2, k);
+            a22 += veta[k - 1] * xn(2, k);
+        }
+        const double det = a11 * a22 - a12 * a21;
+        if (!(std::abs(det) > 0.0)) return kNever;
+        const double rx = x - px, ry = y - py;
+        const double dxi = (rx * a22 - ry * a12) / det, deta = (ry * a11 - rx * a21) / det;
+        xi += dxi;
+        eta += deta;
+        if (!std::isfinite(xi) || !std::isfinite(eta)) return kNever;
+        if (std::abs(dxi) + std::abs(deta) <= 1e-12)
+            return std::max(std::abs(xi), std::abs(eta)) - 1.0;
+    }
+    return kNever;
+}
+
+// The active element below initial element nel whose map holds (x, y): the
+// tree is walked down, son f before son f + 1, and the first active element
+// that holds the point is taken; when none does (a curved side bends away
+// from the vertices' quadrilateral), the one nearest in local coordinates.
+int holder_below(int nel, double x, double y) {
+    constexpr double kOnBorder = 1e-10;
+    std::vector<int> stack{nel};
+    int best = 0;
+    double nearest = std::numeric_limits<double>::infinity();
+    while (!stack.empty()) {
+        const int e = stack.back();
+        stack.pop_back();
+        int f = 0;
+        findfs(e, f);
+        if (f != 0) {
+            stack.push_back(f + 1);
+            stack.push_back(f);
+            continue;
+        }
+        NodePoints xn;
+        nodcor(e, xn);
+        const double d = local_excess(xn, x, y);
+        if (d <= kOnBorder) return e;
+        if (d < nearest) {
+            nearest = d;
+            best = e;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+// The quadrilateral of the initial vertices stands in for the initial
+// element; its vertices are tested with a crossing count rather than by
+// their side signs, so that a point on the line through a side but beyond
+// its ends is not taken.
+void nelxy(double x, double y, int& nel) {
+    nel = 0;
+    for (int i = 1; i <= cdata.NRELIN; ++i) {
+        double vx[4], vy[4];
+        bool known = true;
+        for (int k = 1; k <= 4; ++k) {
+            const int node = node_of(celem0.NICK0(k, i));
+            if (node < 1 || node > MAXNOD) {
+                known = false;
+                break;
+            }
+            vx[k - 1] = cnode.XNOD(1, node);
+            vy[k - 1] = cnode.XNOD(2, node);
+        }
+        if (!known || !in_quadrilateral(vx, vy, x, y)) continue;
+        nel = holder_below(i, x, y);
+        return;
+    }
+}
+
+//// sort3d ////
+
+void swap3d(int i, int j) {
+    Cworksp& w = cworksp;
+    std::swap(w.HKEY(i), w.HKEY(j));
+    for (int c = 1; c <= 3; ++c) std::swap(w.IHEAP(i, c), w.IHEAP(j, c));
+}
+
+void sortdn(int i, int n) {
+    const Cworksp& w = cworksp;
+    while (2 * i <= n) {
+        int child = 2 * i;
+        if (child + 1 <= n && !(w.HKEY(child) > w.HKEY(child + 1))) ++child;
+        if (!(w.HKEY(child) > w.HKEY(i))) return;
+        swap3d(child, i);
+        i = child;
+    }
+}
+
+void sort3d(int n) {
+    n = std::min(n, HEAP_ENTRIES);
+    for (int i = n / 2; i >= 1; --i) sortdn(i, n);
+    for (int m = n; m >= 2; --m) {
+        swap3d(m, 1);
+        sortdn(1, m - 1);
+    }
 }
 
 }  // namespace kavren

@@ -1,7 +1,9 @@
 // Element search and band geometry of the plotters: the active elements along
 // a side of an initial element, a quadrilateral clipped to a band of values
 // with its contour pieces, the sample points of an element side, the window
-// test, the faces of the 3-D frame box, and arrows.
+// test, the faces of the 3-D frame box, and arrows; and two services no plot
+// calls: the element that holds a point, and the heap sort of the 3-D
+// workspace's heap table.
 #pragma once
 
 #include "plot/sample.hpp"
@@ -34,6 +36,11 @@ int search1(int nel, int iside, int iflag, int npts, int& nmax, int kmax, int* l
 void quadr1(const double* x, const double* y, double* f, double flo, double fhi, int& np,
             double* pxy, int& nseg, double* seg);
 
+// The same polygon without the contour pieces; f is not changed, so a value
+// equal to flo counts as inside the band and one equal to fhi as above it.
+void quadr(const double* x, const double* y, const double* f, double flo, double fhi, int& np,
+           double* pxy);
+
 // Appends the sample points of side iside of an element to pts(2, *) (count
 // npt) and, when sign is 1, all but the very first point of pts also to
 // lin(2, *) at position nlin (the next free one): 9 points at local steps of
@@ -54,5 +61,23 @@ void view(int isign, int n, const double* x, const double* y, const double* z, c
 
 // An arrow from (x1, y1) to (x2, y2) in colour icol: two head lines, then the shaft.
 void arrow(double x1, double y1, double x2, double y2, int icol);
+
+// The active element that holds the point (x, y), 0 when none does. The
+// initial elements are tried in order, each as the quadrilateral of its
+// vertices as handed over (celem0), its border included; below the first
+// that holds the point, the active element whose own 9-node map holds it
+// (the first in tree order on a common side), or else the nearest in local
+// coordinates.
+void nelxy(double x, double y, int& nel);
+
+// Ascending heap sort of the first n keys of the heap table of cworksp
+// (n kept to its capacity), the three integer columns moving with the keys.
+void sort3d(int n);
+// Sifts entry i of the heap of the first n entries down: while it has a
+// child, the larger-keyed child (the right one on equal keys) changes places
+// with it when its key is greater.
+void sortdn(int i, int n);
+// Exchanges entries i and j, key and integer columns.
+void swap3d(int i, int j);
 
 }  // namespace kavren

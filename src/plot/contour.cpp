@@ -45,8 +45,7 @@ struct Call {
     int nlevel = 13;
     bool zoomed = false;
     double zxmin = 0.0, zymin = 0.0, zxmax = 0.0, zymax = 0.0;  // the zoom box
-    bool automatic = true;  // limits from the data (no MIN, no MAX)
-    bool has_min = false, has_max = false;
+    field::Limits limits{};                                     // MIN and MAX given on the record
     bool noscale = false;
     bool first = false;  // the routine has not run before
 };
@@ -97,15 +96,7 @@ void read_options(Call& c) {
         const int most = c.displaced ? MAX_DISPLACED_LEVELS : MAX_LEVELS;
         if (n >= 1 && n <= most) c.nlevel = n;
     }
-    if (number_field(option_field("MIN"), v)) {
-        k.FMINL = v;
-        c.has_min = true;
-    }
-    if (number_field(option_field("MAX"), v)) {
-        k.FMAXL = v;
-        c.has_max = true;
-    }
-    c.automatic = !c.has_min && !c.has_max;
+    c.limits = field::read_limits(k.FMINL, k.FMAXL);
     if (const int ipos = option_field(c.displaced ? "MESH" : "GRID"); ipos != 0) {
         if (field::word_at(ipos, "ON")) k.IMESH = 1;
         if (field::word_at(ipos, "OFF")) k.IMESH = 0;
@@ -173,25 +164,13 @@ bool range_pass(Call& c, field::Box& box, Sampled& s) {
         sample(c, nel, 0, s);
         box.take(s.xnodl);
         if (c.displaced) box.take(s.xdef);
-        for (int i = 1; i <= s.n + 1; ++i)
-            for (int j = 1; j <= s.n + 1; ++j) {
-                fmin = std::min(fmin, at(s.f, i, j));
-                fmax = std::max(fmax, at(s.f, i, j));
-            }
+        field::take_range(s.f, s.n, fmin, fmax);
     });
     if (taken == 0) return false;
     k.FMIN = fmin;
     k.FMAX = fmax;
     if (option_field("NO-RESET") != 0) k.IRESET = 0;
-    if (c.automatic && (k.IRESET == 1 || c.first)) {
-        k.FMINL = fmin;
-        k.FMAXL = fmax;
-        k.IRESET = 1;
-    } else if (c.first) {
-        // A first call with one limit given takes the other from the data.
-        if (!c.has_min) k.FMINL = fmin;
-        if (!c.has_max) k.FMAXL = fmax;
-    }
+    field::settle_limits(c.limits, c.first, fmin, fmax, k.IRESET, k.FMINL, k.FMAXL);
     return true;
 }
 
@@ -294,7 +273,7 @@ void contour_map(Call& c) {
         widen_frame(box.ymin, box.ymax, cxmin.YMIN, cxmin.YMAX);
     }
 
-    if (c.automatic) opscal(k.FMINL, k.FMAXL, c.nlevel);
+    if (c.limits.automatic()) opscal(k.FMINL, k.FMAXL, c.nlevel);
     c.nlevel = std::clamp(c.nlevel, 1, LEVEL_TABLE - 1);
     double lev[LEVEL_TABLE];
     for (int i = 1; i <= c.nlevel + 1; ++i)
@@ -343,23 +322,18 @@ void contour_map(Call& c) {
 }  // namespace
 
 void mapcnc(const double* u, int icolu, int icomp) {
-    Call c;
-    c.kept = &cfield.MAPCNC;
-    c.u = u;
-    c.icolu = icolu;
-    c.icomp = icomp;
+    Call c{.kept = &cfield.MAPCNC, .u = u, .icolu = icolu, .icomp = icomp};
     contour_map(c);
 }
 
 void mapcsd(const double* u, int icolu, int icomp, const double* du, const double* dv) {
-    Call c;
-    c.kept = &cfield.MAPCSD;
-    c.displaced = true;
-    c.u = u;
-    c.icolu = icolu;
-    c.icomp = icomp;
-    c.du = du;
-    c.dv = dv;
+    Call c{.kept = &cfield.MAPCSD,
+           .displaced = true,
+           .u = u,
+           .icolu = icolu,
+           .icomp = icomp,
+           .du = du,
+           .dv = dv};
     contour_map(c);
 }
 

@@ -1,7 +1,9 @@
-// The deformed-mesh drawing of POST DISPLAC.
+// The deformed-mesh drawings: that of POST DISPLAC, and the outlines of the
+// set displaced over the undeformed ones.
 #include "plot/deform.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "control/utility.hpp"
@@ -131,6 +133,72 @@ void graphd(const double* du, const double* dv) {
             mpline(n, &cdefor2.SIDPT(1, 1), icol);
         });
     flegen("D.O.F=", cdata.NRDOF);
+    set_legend_line();
+    legend();
+    endpl();
+}
+
+namespace {
+
+// The smallest and largest displacement magnitude at the 9 nodes of the
+// element whose values are in cdefor2, taken into lo and hi.
+void node_displacements(const NodePoints& xnodl, double& lo, double& hi) {
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i) {
+            double dx = 0.0, dy = 0.0, x = 0.0, y = 0.0;
+            inter1(cdefor.LOC, &cdefor2.DOFX(1), xnodl, i, j, dx, x, y);
+            inter1(cdefor.LOC, &cdefor2.DOFY(1), xnodl, i, j, dy, x, y);
+            const double d = std::hypot(dx, dy);
+            lo = std::min(lo, d);
+            hi = std::max(hi, d);
+        }
+}
+
+}  // namespace
+
+void mapcnd(const double* du, const double* dv) {
+    if (check_usable_mesh() != 0) return;
+    cdefor.SCALE = 0.019999999552965164;
+    bool mesh = false;
+    if (const int m = option_field("MESH"); m != 0) {
+        if (field::word_at(m, "ON")) mesh = true;
+        if (field::word_at(m, "OFF")) mesh = false;
+    }
+    double v = 0.0;
+    if (number_field(option_field("SCALE"), v)) cdefor.SCALE = v;
+    field::select_set();
+
+    // The frame: the undeformed mesh, 1.4 times its half-widths about its
+    // centre, 1.6 below it. The layout of the last plot stays.
+    field::Box box;
+    each_taken([&](int nel) {
+        NodePoints xnodl;
+        nodcor(nel, xnodl);
+        box.take(xnodl);
+    });
+    constexpr double kAround = 1.399999976158142, kBelow = 1.600000023841858;
+    const double cx = (box.xmin + box.xmax) / 2.0, hx = (box.xmax - box.xmin) / 2.0;
+    const double cy = (box.ymin + box.ymax) / 2.0, hy = (box.ymax - box.ymin) / 2.0;
+    cxmin.XMIN = cx - kAround * hx;
+    cxmin.XMAX = cx + kAround * hx;
+    cxmin.YMIN = cy - kBelow * hy;
+    cxmin.YMAX = cy + kAround * hy;
+    start1();
+    colormap(1);
+    mdrtit();
+
+    double lo = 1e10, hi = -1e10;
+    each_taken([&](int nel) {
+        NodePoints xnodl;
+        const int n = outline(nel, du, dv, xnodl);
+        int icol = 0;
+        if (mesh) mpline(n, &cdefor2.SIDPT(1, 1), icol);
+        icol = 0;
+        mpline(n, &cdefor2.DEFPT(1, 1), icol);
+        node_displacements(xnodl, lo, hi);
+    });
+    flegen("MIN=", lo);
+    flegen("MAX=", hi);
     set_legend_line();
     legend();
     endpl();

@@ -1,4 +1,4 @@
-// The deformed-mesh drawing: the elements of the current set moved by
+// The deformed-mesh drawings: the elements of the current set moved by
 // SCALE times a displacement field, optionally over the undeformed outlines.
 #pragma once
 
@@ -11,6 +11,13 @@ namespace kavren {
 // in a frame fitted to them. Options: SCALE=v and MESH ON/OFF (both kept for
 // later calls), ELSET=set (the whole mesh without it).
 void graphd(const double* du, const double* dv);
+
+// Draws the outline of every element of the current set displaced by SCALE
+// times (du, dv), in a frame fitted to the undeformed mesh with room below it
+// for the legend. Options of this call only: MESH ON (the undeformed outlines
+// too), SCALE=v (0.02 without it; it stays in cdefor), ELSET=set. The legend
+// shows the smallest and largest displacement at the elements' nodes.
+void mapcnd(const double* du, const double* dv);
 
 // Appends the outline points of side iside (1..4, counter-clockwise) of the
 // element with node points xnodl and local values in cdefor and cdefor2 to

@@ -26,6 +26,34 @@ void select_set() {
         art_select_set(ipos);
 }
 
+void take_range(double* f, int n, double& fmin, double& fmax) {
+    for (int i = 1; i <= n + 1; ++i)
+        for (int j = 1; j <= n + 1; ++j) {
+            fmin = std::min(fmin, at(f, i, j));
+            fmax = std::max(fmax, at(f, i, j));
+        }
+}
+
+Limits read_limits(double& fminl, double& fmaxl) {
+    Limits given;
+    given.has_min = number_field(option_field("MIN"), fminl);
+    given.has_max = number_field(option_field("MAX"), fmaxl);
+    return given;
+}
+
+void settle_limits(const Limits& given, bool first, double fmin, double fmax, int& ireset,
+                   double& fminl, double& fmaxl) {
+    if (given.automatic() && (ireset == 1 || first)) {
+        fminl = fmin;
+        fmaxl = fmax;
+        ireset = 1;
+    } else if (first) {
+        // A first call with one limit given takes the other from the data.
+        if (!given.has_min) fminl = fmin;
+        if (!given.has_max) fmaxl = fmax;
+    }
+}
+
 void range_message(int ihelp, double fmin, double fmax) {
     ffldou(ihelp, MSG_LIST, fmt::line("(A5,E12.4,A6,E12.4)", {"MIN= ", fmin, " MAX= ", fmax}));
 }

@@ -1,5 +1,6 @@
 // What the field plots share: words of the current record, the element set
-// of one call, the extents of node points, and the debug station.
+// of one call, the limits of the value range, the extents of node points and
+// the range of sampled values, and the debug station.
 #pragma once
 
 #include <algorithm>
@@ -17,6 +18,22 @@ void select_set();
 inline double& at(double* a, int i, int j) {
     return a[(i - 1) + (j - 1) * SAMPLE_LD];
 }
+// The smallest and largest of the values f(1..n+1, 1..n+1) of a sampling
+// grid, taken into fmin and fmax.
+void take_range(double* f, int n, double& fmin, double& fmax);
+// Which of MIN and MAX the current record gives.
+struct Limits {
+    bool has_min = false, has_max = false;
+    // Neither: the limits follow the data.
+    bool automatic() const { return !has_min && !has_max; }
+};
+// MIN=v and MAX=v of the current record into the kept limits fminl, fmaxl.
+Limits read_limits(double& fminl, double& fmaxl);
+// The kept limits after a range pass found fmin..fmax: with no limit given,
+// both follow the data when ireset is 1 or on the first call (ireset := 1);
+// on a first call with one limit given, the other comes from the data.
+void settle_limits(const Limits& given, bool first, double fmin, double fmax, int& ireset,
+                   double& fminl, double& fmaxl);
 // The bounds box takes in the 9 points p.
 struct Box {
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;

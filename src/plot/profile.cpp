@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "control/messages.hpp"
 #include "graphics/draw.hpp"
@@ -41,28 +43,44 @@ struct Options {
     double factor = 0.0;
 };
 
-// Reads the record; false when the plot is refused.
-bool read_options(Options& o) {
+// The intervals of an axis from the number in field ipos: 1..MAX_LEVELS as
+// the contour maps take their bands; any other number would have the axes
+// drawn with as many ticks (a file without end for the largest), and is
+// replaced by the default with a message.
+void read_intervals(int ipos, std::string_view word, int& n) {
+    double v = 0.0;
+    if (!number_field(ipos, v)) return;
+    n = ifix(v);
+    if (n >= 1 && n <= MAX_LEVELS) return;
+    std::string text(" ");
+    text.append(word).append(" value invalid, set to 13");
+    ffldou(0, MSG_LIST, text);
+    n = 13;
+}
+
+// Reads the record into o and the kept settings; false when the plot is
+// refused.
+bool read_options(Cdrprof& kept, Options& o) {
     o.flip = option_field("FLIP-XY") != 0;
     o.reset = option_field("NO-RESET") == 0;
-    const bool first = cdrprof.IROUT != 100;
+    const bool first = kept.IROUT != 100;
     double v = 0.0;
     const int levelx = option_field("LEVELX"), levely = option_field("LEVELY"),
               point = option_field("POINT");
     if (first || o.reset) {
-        if (levelx == 0) cdrprof.NLEVELX = 13;
-        if (levely == 0) cdrprof.NLEVELY = 13;
-        if (point == 0) cdrprof.NUMPNT = 17;
+        if (levelx == 0) kept.NLEVELX = 13;
+        if (levely == 0) kept.NLEVELY = 13;
+        if (point == 0) kept.NUMPNT = 17;
     }
-    if (number_field(levelx, v)) cdrprof.NLEVELX = ifix(v);
-    if (number_field(levely, v)) cdrprof.NLEVELY = ifix(v);
+    read_intervals(levelx, "LEVELX", kept.NLEVELX);
+    read_intervals(levely, "LEVELY", kept.NLEVELY);
     if (point != 0) {
         const int n = number_field(point, v) ? ifix(v) : 0;
         if (n >= 1 && n <= 5) {
-            cdrprof.NUMPNT = (1 << n) + 1;
+            kept.NUMPNT = (1 << n) + 1;
         } else {
             ffldou(0, MSG_LIST, " POINT value invalid, set to 4");
-            cdrprof.NUMPNT = 17;
+            kept.NUMPNT = 17;
         }
     }
     // A bare PROFILE (the driver's action word at the end of its record)
@@ -80,8 +98,8 @@ bool read_options(Options& o) {
     o.has_max = number_field(imax, o.vmax);
     const int f = o.flip ? 1 : 0;
     if (first || o.reset) {
-        if (imin == 0) cdrprof.YMINL[f] = 1e10;
-        if (imax == 0) cdrprof.YMAXL[f] = -1e10;
+        if (imin == 0) kept.YMINL[f] = 1e10;
+        if (imax == 0) kept.YMAXL[f] = -1e10;
     }
     if (const int z = option_field("ZOO"); z != 0) {
         o.zoo = true;
@@ -117,26 +135,38 @@ int grid_index(double t, int n) {
 
 // The profile's points and pieces.
 struct Store {
-    double xy[2 * PROFILE_POINTS];  // arc length, value
+    double xy[2 * PROFILE_POINTS];  // arc length, value of the first array
+    double second[PROFILE_POINTS];  // value of the second array
     double elsize[PROFILE_PIECES];  // length of each piece
     int npt[PROFILE_PIECES];        // points of each piece
     int kpmax = 0, npieces = 0;
 };
 
-// One element's points: positions and values, in walk order.
+// One element's sampling grid: positions and the values of each array.
 struct Sampled {
-    double x[SAMPLE_LD * SAMPLE_LD], y[SAMPLE_LD * SAMPLE_LD], f[SAMPLE_LD * SAMPLE_LD];
+    double x[SAMPLE_LD * SAMPLE_LD], y[SAMPLE_LD * SAMPLE_LD];
+    double f[SAMPLE_LD * SAMPLE_LD], f2[SAMPLE_LD * SAMPLE_LD];
+};
+
+// The arrays a profile plot draws: u2 is null for a single curve.
+struct Arrays {
+    const double* u1;
+    const double* u2;
+    int icolu, icomp;
 };
 
 // Visits each point of the profile with its step from the element's previous
-// point and its value. False when a search failed.
+// point and its values in both arrays (0 for an absent second). False when a
+// search failed.
 template <typename Fn>
-bool each_point(const double* u, int icolu, int icomp, Sampled& s, Fn fn) {
-    const int code = profile_walk(cdrprof.NUMPNT, [&](int nel, int npt, const double* xieta) {
+bool each_point(int numpnt, const Arrays& a, Sampled& s, Fn fn) {
+    const int code = profile_walk(numpnt, [&](int nel, int npt, const double* xieta) {
         const int nsub = sampling_level(npt);
         NodePoints xnodl;
         int n = 0;
-        usfnxy(nel, u, icolu, nsub, icomp, 1, 0, xnodl, s.x, s.y, s.f, SAMPLE_LD, n);
+        usfnxy(nel, a.u1, a.icolu, nsub, a.icomp, 1, 0, xnodl, s.x, s.y, s.f, SAMPLE_LD, n);
+        if (a.u2 != nullptr)
+            usfnxy(nel, a.u2, a.icolu, nsub, a.icomp, 1, 0, xnodl, s.x, s.y, s.f2, SAMPLE_LD, n);
         double px = 0.0, py = 0.0;
         for (int j = 1; j <= npt; ++j) {
             const int i1 = grid_index(xieta[2 * (j - 1)], n);
@@ -145,7 +175,7 @@ bool each_point(const double* u, int icolu, int icomp, Sampled& s, Fn fn) {
             const double d = j == 1 ? 0.0 : std::hypot(s.x[at] - px, s.y[at] - py);
             px = s.x[at];
             py = s.y[at];
-            fn(j == 1, npt, d, s.f[at]);
+            fn(j == 1, npt, d, s.f[at], a.u2 != nullptr ? s.f2[at] : 0.0);
         }
     });
     return code == SEARCH_DONE;
@@ -215,21 +245,26 @@ double average(double h, int kp, int np, const double* xy) {
 
 //// the plot ////
 
-void drprof(double* u, int icolu, int icomp) {
-    if (plot_refused(icomp)) return;
+namespace {
+
+// The profile plot of the first array, and of the second when there is one:
+// the value range, the smoothing and the ticks come from the first; kept
+// holds what the plot keeps, max_pieces the pieces it takes.
+void profile_plot(Cdrprof& kept, const Arrays& a, int max_pieces) {
+    if (plot_refused(a.icomp)) return;
     Options o;
-    if (!read_options(o)) return;
-    cdrprof.IROUT = 100;
+    if (!read_options(kept, o)) return;
+    kept.IROUT = 100;
     const int f = o.flip ? 1 : 0;
 
     // The stores are checked before anything is drawn.
     int points = 0, pieces = 0;
-    if (profile_walk(cdrprof.NUMPNT, [&](int, int npt, const double*) {
+    if (profile_walk(kept.NUMPNT, [&](int, int npt, const double*) {
             points += npt;
             ++pieces;
         }) != SEARCH_DONE)
         return;
-    if (points > PROFILE_POINTS || pieces > PROFILE_PIECES) {
+    if (points > PROFILE_POINTS || pieces > max_pieces) {
         ffldou(0, MSG_ERROR, " PROFILE TOO LONG FOR PLOT STORE");
         return;
     }
@@ -238,7 +273,7 @@ void drprof(double* u, int icolu, int icomp) {
     static Store st;
     double dtot = 0.0;
     if (o.zoo) {
-        if (!each_point(u, icolu, icomp, s, [&](bool, int, double d, double) { dtot += d; }))
+        if (!each_point(kept.NUMPNT, a, s, [&](bool, int, double d, double, double) { dtot += d; }))
             return;
         write_terminal(fmt::list({"TOTAL LENGTH = ", dtot}));
     }
@@ -247,9 +282,9 @@ void drprof(double* u, int icolu, int icomp) {
 
     double arc = 0.0, dzoo = 0.0;
     int kp = 0, nel = 0;
-    double& lo = cdrprof.YMINL[f];
-    double& hi = cdrprof.YMAXL[f];
-    if (!each_point(u, icolu, icomp, s, [&](bool first, int npt, double d, double v) {
+    double& lo = kept.YMINL[f];
+    double& hi = kept.YMAXL[f];
+    if (!each_point(kept.NUMPNT, a, s, [&](bool first, int npt, double d, double v, double v2) {
             if (first) {
                 st.elsize[nel] = 0.0;
                 st.npt[nel++] = npt;
@@ -258,6 +293,7 @@ void drprof(double* u, int icolu, int icomp) {
             st.elsize[nel - 1] += d;
             st.xy[2 * kp] = arc;
             st.xy[2 * kp + 1] = v;
+            st.second[kp] = v2;
             ++kp;
             if (in_window(arc)) {
                 dzoo += d;
@@ -281,16 +317,16 @@ void drprof(double* u, int icolu, int icomp) {
     double& xmax = o.flip ? vhi : ahi;
     double& ymin = o.flip ? alo : vlo;
     double& ymax = o.flip ? ahi : vhi;
-    opscal(ymin, ymax, cdrprof.NLEVELY);
-    opscal(xmin, xmax, cdrprof.NLEVELX);
+    opscal(ymin, ymax, kept.NLEVELY);
+    opscal(xmin, xmax, kept.NLEVELX);
     double tick = 0.0;
     if (!o.flip) {
-        const double step = (xmax - xmin) / cdrprof.NLEVELX;
-        cdrprof.NLEVELX = static_cast<int>((xmax - xmin) / step + 0.10000000149011612);
+        const double step = (xmax - xmin) / kept.NLEVELX;
+        kept.NLEVELX = static_cast<int>((xmax - xmin) / step + 0.10000000149011612);
         tick = ymin + (ymax - ymin) / kTickPart;
     } else {
-        const double step = (ymax - ymin) / cdrprof.NLEVELY;
-        cdrprof.NLEVELY = static_cast<int>(ymax / step + 0.10000000149011612);
+        const double step = (ymax - ymin) / kept.NLEVELY;
+        kept.NLEVELY = static_cast<int>(ymax / step + 0.10000000149011612);
         ymin = 0.0;
         tick = xmin + (xmax - xmin) / kTickPart;
     }
@@ -301,7 +337,7 @@ void drprof(double* u, int icolu, int icomp) {
     cscale.LAYOUT = 3;
     start1();
     claser.NGRAY = 8;
-    if (!o.noscale) xdrsca(std::max(cdrprof.NLEVELX, 1), std::max(cdrprof.NLEVELY, 1));
+    if (!o.noscale) xdrsca(std::max(kept.NLEVELX, 1), std::max(kept.NLEVELY, 1));
     mdrtit();
 
     auto draw = [&](double a1, double v1, double a2, double v2) {
@@ -313,6 +349,7 @@ void drprof(double* u, int icolu, int icomp) {
     };
     auto arc_at = [&](int k) { return st.xy[2 * (k - 1)]; };
     auto value_at = [&](int k) { return st.xy[2 * (k - 1) + 1]; };
+    auto second_at = [&](int k) { return st.second[k - 1]; };
     kp = 1;
     for (int piece = 1; piece <= st.npieces; ++piece) {
         const int npt = st.npt[piece - 1];
@@ -325,7 +362,11 @@ void drprof(double* u, int icolu, int icomp) {
                 if (j == npt - 1) h = st.elsize[std::min(piece + 1, st.npieces) - 1] * o.factor;
                 v2 = average(h, kp + 1, st.kpmax, st.xy);
             }
-            if (in_window(arc_at(kp))) draw(arc_at(kp), v1, arc_at(kp + 1), v2);
+            if (in_window(arc_at(kp))) {
+                draw(arc_at(kp), v1, arc_at(kp + 1), v2);
+                if (a.u2 != nullptr)
+                    draw(arc_at(kp), second_at(kp), arc_at(kp + 1), second_at(kp + 1));
+            }
             ++kp;
         }
         const double a = arc_at(kp);
@@ -346,6 +387,16 @@ void drprof(double* u, int icolu, int icomp) {
         flegen("PROFILE=" + cprofi.PRFNAM(cprofi.IPCUR).str(), NO_LEGEND_VALUE);
     legend();
     endpl();
+}
+
+}  // namespace
+
+void drprof(double* u, int icolu, int icomp) {
+    profile_plot(cdrprof, {u, nullptr, icolu, icomp}, PROFILE_PIECES);
+}
+
+void drprof2(const double* u1, const double* u2, int icolu, int icomp) {
+    profile_plot(cdrprof2, {u1, u2, icolu, icomp}, PROFILE2_PIECES);
 }
 
 }  // namespace kavren

@@ -1,7 +1,8 @@
 // Profile plots: one quantity of a solution along the current profile (a
 // chain of element sides named in the generator), arc length across and the
 // value up, one polyline piece per element crossed with a tick at its end,
-// optionally smoothed, windowed along the length, or with the axes flipped.
+// optionally smoothed, windowed along the length, or with the axes flipped;
+// and the same quantity of two solution arrays on one graph.
 #pragma once
 
 #include <functional>
@@ -11,12 +12,20 @@ namespace kavren {
 // Stores of one profile plot.
 constexpr int PROFILE_POINTS = 1000;  // points of the whole profile
 constexpr int PROFILE_PIECES = 3000;  // pieces (elements crossed)
+constexpr int PROFILE2_PIECES = 300;  // pieces of the plot of two arrays
 
 // Draws component code icomp of the solution array u (icolu rows a
 // component) along the current profile, with the options of the current
 // record: FLIP-XY, NO-RESET, LEVELX, LEVELY, POINT, PROFILE, MIN, MAX, ZOO,
 // SMOOTH, NOSCALE.
 void drprof(double* u, int icolu, int icomp);
+
+// The same plot of component code icomp of two solution arrays u1 and u2 on
+// one graph, each element sampled once in each, with settings of its own
+// (cdrprof2). The value axis, the smoothing (of u1 alone) and MIN=, MAX= of
+// the legend follow u1; u2 is drawn as it is. ZOO leaves out the segments of
+// both curves outside the window; FLIP-XY turns both curves.
+void drprof2(const double* u1, const double* u2, int icolu, int icomp);
 
 // The smoothed value at point kp of the np points xy(1..2, k) = (arc length,
 // value), with the kernel of half-width h; the point's own value within 2h of

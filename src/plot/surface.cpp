@@ -39,9 +39,8 @@ struct Call {
     const double* u = nullptr;
     int icolu = 0, icomp = 0;
     bool first = false;
-    bool automatic = true;
-    bool has_min = false, has_max = false;
-    ZooBox zoo;  // ZOO on this record and its window
+    field::Limits limits{};  // MIN and MAX given on the record
+    ZooBox zoo{};            // ZOO on this record and its window
 };
 
 void read_options(Call& c) {
@@ -59,7 +58,6 @@ void read_options(Call& c) {
         k.TG = 0.0;
         k.IART = 0;
     }
-    double v = 0.0;
     read_division(k.NSUBEL, MAX_NSUBEL, 1);
     if (const int ipos = option_field("FILL"); ipos != 0) {
         if (field::word_at(ipos, "OFF")) k.NFILL = 0;
@@ -78,15 +76,7 @@ void read_options(Call& c) {
     }
     if (c.wr && option_field("RD") != 0) write_terminal(fmt::list({"3D picture !!!"}));
     field::select_set();
-    if (number_field(option_field("MIN"), v)) {
-        k.FMINL = v;
-        c.has_min = true;
-    }
-    if (number_field(option_field("MAX"), v)) {
-        k.FMAXL = v;
-        c.has_max = true;
-    }
-    c.automatic = !c.has_min && !c.has_max;
+    c.limits = field::read_limits(k.FMINL, k.FMAXL);
     if (!c.wr) return;
     read_driver_picture(k, c.zoo);
 }
@@ -178,11 +168,7 @@ void surface(Call& c) {
         if (c.wr && k.MULT == 1)
             for (int m = 1; m <= 9; ++m) stretch(k, p(1, m), p(2, m));
         box.take(p);
-        for (int i = 1; i <= s.n + 1; ++i)
-            for (int j = 1; j <= s.n + 1; ++j) {
-                fmin = std::min(fmin, at(s.f, i, j));
-                fmax = std::max(fmax, at(s.f, i, j));
-            }
+        field::take_range(s.f, s.n, fmin, fmax);
     });
     station(c, "AFTER FIRST LOOP...", "NRELEM", cdata.NRELEM, 1);
     if (taken == 0) {
@@ -191,15 +177,7 @@ void surface(Call& c) {
     }
     if (option_field("RESET") != 0) k.IRESET = 1;
     if (option_field("NO-RESET") != 0) k.IRESET = 0;
-    if (c.automatic && (k.IRESET == 1 || c.first)) {
-        k.FMINL = fmin;
-        k.FMAXL = fmax;
-        k.IRESET = 1;
-    } else if (c.first) {
-        // A first call with one limit given takes the other from the data.
-        if (!c.has_min) k.FMINL = fmin;
-        if (!c.has_max) k.FMAXL = fmax;
-    }
+    field::settle_limits(c.limits, c.first, fmin, fmax, k.IRESET, k.FMINL, k.FMAXL);
     k.IROUT = 100;
     field::range_message(35, fmin, fmax);
     cxmin.XMIN = box.xmin;
@@ -307,21 +285,12 @@ void surface(Call& c) {
 }  // namespace
 
 void mapc3d(const double* u, int icolu, int icomp) {
-    Call c;
-    c.kept = &cfield.MAPC3D;
-    c.u = u;
-    c.icolu = icolu;
-    c.icomp = icomp;
+    Call c{.kept = &cfield.MAPC3D, .u = u, .icolu = icolu, .icomp = icomp};
     surface(c);
 }
 
 void mapc3dwr(const double* u, int icolu, int icomp) {
-    Call c;
-    c.kept = &cfield.MAPC3DWR;
-    c.wr = true;
-    c.u = u;
-    c.icolu = icolu;
-    c.icomp = icomp;
+    Call c{.kept = &cfield.MAPC3DWR, .wr = true, .u = u, .icolu = icolu, .icomp = icomp};
     surface(c);
 }
 

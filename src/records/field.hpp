@@ -1,6 +1,6 @@
 // The records of the field plots: the settings each contour map, surface
-// picture and vector plot keeps from one call to the next, and the facet
-// store of the surface pictures.
+// picture and vector plot keeps from one call to the next, and the 3-D
+// workspace: the facet store of the surface pictures and the heap table.
 #pragma once
 
 #include "records/limits.hpp"
@@ -8,7 +8,8 @@
 
 namespace kavren {
 
-constexpr int MAX_FACETS = 5000;  // facets of one surface picture (elements times 4**NSUBEL)
+constexpr int MAX_FACETS = 5000;    // facets of one surface picture (elements times 4**NSUBEL)
+constexpr int HEAP_ENTRIES = 5000;  // entries of the heap table, as many as facets
 
 // What one contour map keeps between calls; every value 0 before the first.
 struct ContourKept {
@@ -67,6 +68,10 @@ struct Cworksp {
     Arr2<double, 12, MAX_FACETS> FACET;
     // Record m: minus the depth key of a facet, and the facet's number.
     Arr2<double, 2, MAX_FACETS> SORT;
+    // The heap table that sort3d sorts by key: entry i is HKEY(i) with the
+    // integers IHEAP(i, 1..3), which move with it.
+    Arr2<int, HEAP_ENTRIES, 3> IHEAP;
+    Arr1<float, HEAP_ENTRIES> HKEY;
 };
 
 extern Cfield cfield;

@@ -5,5 +5,6 @@ namespace kavren {
 
 Cpost cpost;
 Cdrprof cdrprof;
+Cdrprof cdrprof2;
 
 }  // namespace kavren

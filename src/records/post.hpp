@@ -12,7 +12,8 @@ struct Cpost {
     Word8 VNAME;     // name of the evaluator variable ICOMP names, blank for a component
 };
 
-// What the profile plot keeps.
+// What a profile plot keeps: the plot of one array in cdrprof, that of two
+// in cdrprof2.
 struct Cdrprof {
     int IROUT = 0;                           // 100 once the plot has run
     int NLEVELX = 13, NLEVELY = 13;          // divisions of the arc-length and value axes
@@ -23,5 +24,6 @@ struct Cdrprof {
 
 extern Cpost cpost;
 extern Cdrprof cdrprof;
+extern Cdrprof cdrprof2;
 
 }  // namespace kavren

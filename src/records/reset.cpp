@@ -48,7 +48,7 @@ void reset_run() {
     fresh(cscale, iscaler, lscale, iscale, cpicksc, viewport, credraw, clmap, xgmovs, wplotinf);
     // plot.hpp: the legend queue and what the plots keep between calls.
     fresh(clegend, cgraph, cgrafs, cartco, cxyplot);
-    fresh(cdefor, cdefor2, cpost, cdrprof);
+    fresh(cdefor, cdefor2, cpost, cdrprof, cdrprof2);
     // field.hpp: what the field plots keep; the facet store.
     fresh(cfield, cworksp);
     // errmap.hpp: what the error maps keep.

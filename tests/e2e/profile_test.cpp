@@ -106,6 +106,37 @@ TEST(Profile, ZoomWindowSmoothingAndRefusals) {
         << r.file("decks/job.err");
 }
 
+TEST(Profile, AxisIntervalsOutsideTheBoundTakeTheDefault) {
+    // Typed at the keyboard, where the plots' messages are shown. Each record
+    // must draw as the plain one: 13 intervals on both axes.
+    const std::string typed =
+        "PROFILE=BOT,LASER=P\n"
+        "PROFILE=BOT,LEVELX=1E5,LEVELY=2147483647,LASER=A\n"
+        "PROFILE=BOT,LEVELX=0,LEVELY=-4,LASER=B\n"
+        "PROFILE=BOT,LEVELX=1E12,LASER=C\n"
+        "QUIT\n";
+    Project p = colour_job(row(4), typed);
+    // Without the bound the first of these files grows without end.
+    p.file_size_limit = 4 << 20;
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const Lines out = r.out_lines();
+    EXPECT_EQ(count(out, "  LEVELX value invalid, set to 13"), 3) << r.out;
+    EXPECT_EQ(count(out, "  LEVELY value invalid, set to 13"), 2) << r.out;
+    const std::string plain = r.file("print/p");
+    renders(plain);
+    for (const char* name : {"print/a", "print/b", "print/c"}) {
+        const std::string ps = r.file(name);
+        EXPECT_LT(ps.size(), 2 * plain.size()) << name;
+        EXPECT_EQ(without_name_and_stamp(ps), without_name_and_stamp(plain)) << name;
+    }
+    // A number within the bound is taken as it is: other ticks.
+    auto w = run_kavren(colour_job(row(4), "PROFILE=BOT,LEVELX=259,LASER=W\nQUIT\n"));
+    ASSERT_EQ(w.status, 0) << show(w);
+    EXPECT_EQ(w.out.find("value invalid"), std::string::npos) << w.out;
+    EXPECT_GT(segments(w.file("print/w")).size(), segments(plain).size() + 200);
+}
+
 TEST(Profile, NoProfileAndAProfileTooLongForTheStore) {
     auto r = run(row(2, false) + "PROFILE,LASER=A\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);

@@ -10,6 +10,8 @@
 
 #include "hpmesh/geometry.hpp"
 #include "plot_fixture.hpp"
+#include "records/field.hpp"
+#include "records/meshgen.hpp"
 #include "records/plot.hpp"
 
 namespace kavren::testing {
@@ -218,6 +220,225 @@ TEST(Quadr1, TheTwoStatedCases) {
     EXPECT_DOUBLE_EQ(seg[1], 0.5);
     EXPECT_DOUBLE_EQ(seg[2], 1.0);
     EXPECT_DOUBLE_EQ(seg[3], 0.5);
+}
+
+TEST(Quadr, PolygonsOfStatedCells) {
+    const double x[4] = {0, 1, 1, 0}, y[4] = {0, 0, 1, 1};
+    using P = std::array<double, 2>;
+    const struct {
+        double f[4], flo, fhi;
+        std::vector<P> polygon;
+    } cases[] = {
+        // Every value on the lower level: inside, and not raised.
+        {{1, 1, 1, 1}, 1, 2, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}},
+        // Every value on the upper level: above the band.
+        {{2, 2, 2, 2}, 1, 2, {}},
+        {{-1, -1, -1, -1}, 1, 2, {}},
+        // Two crossings and two vertices.
+        {{0, 0, 2, 2}, 1, 3, {{1, 0.5}, {1, 1}, {0, 1}, {0, 0.5}}},
+        // A strip through the cell: four crossings.
+        {{0, 0, 4, 4}, 1, 3, {{1, 0.25}, {1, 0.75}, {0, 0.75}, {0, 0.25}}},
+        // A corner cut off below the band.
+        {{0, 2, 2, 2}, 1, 3, {{0.5, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0.5}}},
+        // A single vertex on the lower level: the polygon shrinks to it.
+        {{1, 0, 0, 0}, 1, 2, {{0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.f[0] << " " << c.f[1] << " " << c.f[2] << " "
+                                          << c.f[3] << " [" << c.flo << ", " << c.fhi << ")");
+        double pxy[2 * 12];
+        int np = -1;
+        quadr(x, y, c.f, c.flo, c.fhi, np, pxy);
+        ASSERT_EQ(np, static_cast<int>(c.polygon.size()));
+        for (int i = 0; i < np; ++i) {
+            EXPECT_DOUBLE_EQ(pxy[2 * i], c.polygon[static_cast<std::size_t>(i)][0]) << i;
+            EXPECT_DOUBLE_EQ(pxy[2 * i + 1], c.polygon[static_cast<std::size_t>(i)][1]) << i;
+        }
+    }
+}
+
+TEST(Quadr, SamePolygonAsTheClipWithContourPiecesOffTheLevels) {
+    std::mt19937 g(5);
+    std::uniform_real_distribution<double> d(-1.0, 1.0);
+    for (int trial = 0; trial < 500; ++trial) {
+        double x[4], y[4], f[4];
+        for (int i = 0; i < 4; ++i) {
+            x[i] = (i == 1 || i == 2 ? 1.0 : 0.0) + 0.3 * d(g);
+            y[i] = (i >= 2 ? 1.0 : 0.0) + 0.3 * d(g);
+            f[i] = 2.0 * d(g);
+        }
+        const double flo = d(g), fhi = flo + 0.1 + std::abs(d(g));
+        double f1[4] = {f[0], f[1], f[2], f[3]};
+        double a[2 * 12], b[2 * 12], seg[4 * 4];
+        int na = 0, nb = 0, nseg = 0;
+        quadr(x, y, f, flo, fhi, na, a);
+        quadr1(x, y, f1, flo, fhi, nb, b, nseg, seg);
+        ASSERT_EQ(na, nb) << trial;
+        for (int i = 0; i < 2 * na; ++i) EXPECT_EQ(a[i], b[i]) << trial << " " << i;
+    }
+}
+
+//// nelxy ////
+
+class NelxyTest : public PlotTest {
+  protected:
+    // The vertex nicknames of the initial elements as the hand-over leaves
+    // them: the nodes at the corners of each initial square, found among the
+    // vertices of the active elements.
+    void hand_over_vertices(int nx, int ny,
+                            const std::function<std::array<double, 2>(double, double)>& map) {
+        celem0 = Celem0{};
+        for (int j = 1; j <= ny; ++j)
+            for (int i = 1; i <= nx; ++i) {
+                const std::array<double, 2> corner[4] = {map(i - 1, j - 1), map(i, j - 1),
+                                                         map(i, j), map(i - 1, j)};
+                for (int k = 1; k <= 4; ++k) {
+                    int nel = 0;
+                    for (int e = 1; e <= cdata.NRELEM; ++e) {
+                        nel = nelcon(nel);
+                        for (int v = 1; v <= 4; ++v) {
+                            const int nick = celem.NICK(v, slot_of(nel));
+                            const int node = node_of(nick);
+                            if (nick > 0 && cnode.XNOD(1, node) == corner[k - 1][0] &&
+                                cnode.XNOD(2, node) == corner[k - 1][1])
+                                celem0.NICK0(k, (j - 1) * nx + i) = nick;
+                        }
+                    }
+                    ASSERT_NE(celem0.NICK0(k, (j - 1) * nx + i), 0) << i << " " << j << " " << k;
+                }
+            }
+    }
+};
+
+TEST_F(NelxyTest, FindsTheActiveElementInTwoSonFamiliesAndByHangingNodes) {
+    // Two squares distorted by a bilinear map (their sides stay straight,
+    // the elements are no parallelograms). Element 1 parted across xi, element
+    // 2 into four, its quarter at vertex 2 parted across xi again: hanging
+    // nodes at (1, 0.5) on the right son of element 1 and at (1.75, 0.5) on
+    // the quarter above.
+    const auto map = [](double x, double y) {
+        return std::array<double, 2>{x + 0.15 * x * y, y + 0.1 * x * y};
+    };
+    MeshBuilder b(2, 1);
+    b.map(map);
+    b.split(1, 2);
+    const auto quarters = b.split4(2);
+    b.split(quarters[1], 2);
+    ASSERT_EQ(b.build(), "");
+    ASSERT_TRUE(database_consistent());
+    hand_over_vertices(2, 1, map);
+
+    const double local[][2] = {{0, 0},       {-0.95, -0.95}, {0.95, -0.95},
+                               {0.95, 0.95}, {-0.95, 0.95},  {0.999, 0},
+                               {0, -0.999},  {-0.5, 0.7},    {0.3, -0.2}};
+    int nel = 0, active = 0;
+    for (int e = 1; e <= cdata.NRELEM; ++e) {
+        nel = nelcon(nel);
+        ++active;
+        for (const auto& l : local) {
+            const auto q = b.logical(nel, l[0], l[1]);
+            const auto p = map(q[0], q[1]);
+            int found = -1;
+            nelxy(p[0], p[1], found);
+            EXPECT_EQ(found, nel) << "local " << l[0] << " " << l[1];
+        }
+    }
+    EXPECT_EQ(active, 7);
+
+    // Points on common sides, at the hanging nodes and on the mesh's
+    // border: an element whose box holds the point.
+    const double shared[][2] = {{1, 0.5}, {1.75, 0.5}, {1, 0.25}, {0.5, 0.5}, {1.5, 0},
+                                {2, 1},   {0, 0},      {1, 0},    {1.75, 0.2}};
+    for (const auto& s : shared) {
+        const auto p = map(s[0], s[1]);
+        int found = 0;
+        nelxy(p[0], p[1], found);
+        ASSERT_NE(found, 0) << s[0] << " " << s[1];
+        const auto box = b.box(found);
+        EXPECT_TRUE(box[0] - 1e-12 <= s[0] && s[0] <= box[1] + 1e-12 && box[2] - 1e-12 <= s[1] &&
+                    s[1] <= box[3] + 1e-12)
+            << s[0] << " " << s[1] << " in " << found;
+    }
+
+    // Outside the mesh, also on the lines through its sides beyond their ends.
+    const double outside[][2] = {{3, 0}, {-1, 0}, {0, 2}, {-0.01, 0.5}, {1, 1.01}, {2.5, 0.5}};
+    for (const auto& o : outside) {
+        const auto p = map(o[0], o[1]);
+        int found = -1;
+        nelxy(p[0], p[1], found);
+        EXPECT_EQ(found, 0) << o[0] << " " << o[1];
+    }
+}
+
+TEST_F(NelxyTest, NoVerticesHandedOverFindsNothing) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    celem0 = Celem0{};
+    int found = -1;
+    nelxy(0.5, 0.5, found);
+    EXPECT_EQ(found, 0);
+}
+
+//// sort3d ////
+
+TEST(Sort3d, KeysAscendAndTheirColumnsMoveWithThem) {
+    std::mt19937 g(3);
+    std::uniform_int_distribution<int> d(-20, 20);
+    std::vector<float> big(HEAP_ENTRIES);
+    for (float& k : big) k = static_cast<float>(d(g)) / 4.0f;
+    const std::vector<std::vector<float>> cases = {
+        {}, {5}, {1, 2, 3, 4}, {4, 3, 2, 1}, {2, 2, 1, 1, 2}, {0.5f, -3, 7, 7, -3, 0.25f, 9}, big};
+    for (const auto& keys : cases) {
+        SCOPED_TRACE(keys.size());
+        const int n = static_cast<int>(keys.size());
+        for (int i = 1; i <= HEAP_ENTRIES; ++i) {
+            cworksp.HKEY(i) = i <= n ? keys[static_cast<std::size_t>(i - 1)] : -100.0f - i;
+            cworksp.IHEAP(i, 1) = i;
+            cworksp.IHEAP(i, 2) = 7 * i;
+            cworksp.IHEAP(i, 3) = -i;
+        }
+        sort3d(n);
+        std::vector<bool> seen(static_cast<std::size_t>(n) + 1, false);
+        for (int i = 1; i <= n; ++i) {
+            const int from = cworksp.IHEAP(i, 1);
+            ASSERT_TRUE(from >= 1 && from <= n && !seen[static_cast<std::size_t>(from)]) << i;
+            seen[static_cast<std::size_t>(from)] = true;
+            EXPECT_EQ(cworksp.HKEY(i), keys[static_cast<std::size_t>(from - 1)]);
+            EXPECT_EQ(cworksp.IHEAP(i, 2), 7 * from);
+            EXPECT_EQ(cworksp.IHEAP(i, 3), -from);
+            if (i > 1) {
+                EXPECT_LE(cworksp.HKEY(i - 1), cworksp.HKEY(i)) << i;
+            }
+        }
+        // Entries beyond n stay where they are.
+        if (n < HEAP_ENTRIES) {
+            EXPECT_EQ(cworksp.IHEAP(n + 1, 1), n + 1);
+            EXPECT_EQ(cworksp.HKEY(n + 1), -100.0f - (n + 1));
+        }
+    }
+}
+
+TEST(Sort3d, SiftDownTakesTheLargerChildTheRightOneOnATie) {
+    const struct {
+        std::vector<float> keys;
+        int lands;  // where entry 1 ends up
+    } cases[] = {
+        {{1, 5, 5}, 3},       {{1, 6, 5}, 2}, {{1, 5, 6}, 3},
+        {{1, 5}, 2},          {{9, 5, 5}, 1}, {{5, 5, 5}, 1},  // equal to its children: no move
+        {{1, 8, 2, 3, 7}, 5},
+    };
+    for (const auto& c : cases) {
+        const int n = static_cast<int>(c.keys.size());
+        for (int i = 1; i <= n; ++i) {
+            cworksp.HKEY(i) = c.keys[static_cast<std::size_t>(i - 1)];
+            cworksp.IHEAP(i, 1) = i;
+        }
+        sortdn(1, n);
+        int at = 0;
+        for (int i = 1; i <= n; ++i)
+            if (cworksp.IHEAP(i, 1) == 1) at = i;
+        EXPECT_EQ(at, c.lands) << c.keys.size() << " " << c.keys[1];
+    }
 }
 
 //// quaint, inwind, view, arrow ////

@@ -1,5 +1,6 @@
-// The deformed-mesh drawing: outline points by side order, the frame fitted
-// to the displaced elements, and the options kept between calls.
+// The deformed-mesh drawings: outline points by side order, the frame fitted
+// to the displaced elements, the options kept between calls; the outlines of
+// the set displaced over the undeformed ones, judged on Ghostscript's picture.
 #include "plot/deform.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "records/deform.hpp"
 #include "records/meshgen.hpp"
 #include "records/plot.hpp"
+#include "records/window.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -72,6 +74,89 @@ TEST_F(GraphdTest, ScaleAndMeshAreKeptTheSetIsNot) {
     graphd(du(), dv());
     EXPECT_EQ(cdefor.IMESH, 1);
     EXPECT_EQ(ctitle.CTITLE.trimmed(), "DISPLACEMENTS");
+}
+
+//// mapcnd ////
+
+class MapcndTest : public GraphdTest {
+  protected:
+    void SetUp() override {
+        GraphdTest::SetUp();
+        cscale.LAYOUT = 2;  // the layout of an earlier plot, which mapcnd keeps
+    }
+};
+
+TEST_F(MapcndTest, NoDisplacementDrawsTheOutlinesOnOneAnotherInTheStatedFrame) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    record("MESH=ON,LASER=ON");
+    mapcnd(du(), dv());
+    // The unit square: 1.4 times the half-widths about the centre, 1.6 below.
+    EXPECT_NEAR(cxmin.XMIN, -0.2, 1e-7);
+    EXPECT_NEAR(cxmin.XMAX, 1.2, 1e-7);
+    EXPECT_NEAR(cxmin.YMIN, -0.3, 1e-7);
+    EXPECT_NEAR(cxmin.YMAX, 1.2, 1e-7);
+    EXPECT_EQ(cscale.LAYOUT, 2);
+    Pgm on;
+    ASSERT_TRUE(render("on", on));
+    // The outline runs along the square's sides, nowhere else inside the frame.
+    for (double t : {0.1, 0.5, 0.9}) {
+        EXPECT_LT(ink_at(on, t, 0.0), 128) << t;
+        EXPECT_LT(ink_at(on, 1.0, t), 128) << t;
+        EXPECT_LT(ink_at(on, t, 1.0), 128) << t;
+        EXPECT_LT(ink_at(on, 0.0, t), 128) << t;
+        EXPECT_EQ(ink_at(on, t, 0.5), 255) << t;
+        EXPECT_EQ(ink_at(on, 0.5, t), 255) << t;
+        EXPECT_EQ(ink_at(on, -0.1, t), 255) << t;
+        EXPECT_EQ(ink_at(on, t, -0.15), 255) << t;
+    }
+    // Without the undeformed outlines the picture is the same: the deformed
+    // outline covers the undeformed one.
+    record("LASER=OFF");
+    mapcnd(du(), dv());
+    Pgm off;
+    ASSERT_TRUE(render("off", off));
+    EXPECT_EQ(on.width, off.width);
+    EXPECT_TRUE(on.gray == off.gray);
+}
+
+TEST_F(MapcndTest, TheOutlineMovesByScaleTimesTheDisplacement) {
+    MeshBuilder b(1, 1);
+    b.default_order(2);
+    ASSERT_EQ(b.build(), "");
+    fill_solution([](double, double y) { return y * y; });  // x displacement
+    record("SCALE=0.2,LASER=D");
+    mapcnd(du(), dv());
+    EXPECT_EQ(cdefor.SCALE, 0.2);
+    // The last element's outline: every point moved across by 0.2 y**2.
+    ASSERT_GT(cdefor2.NSIDPT, 30);
+    for (int i = 1; i < cdefor2.NSIDPT - 1; ++i) {
+        const double y = cdefor2.SIDPT(2, i);
+        EXPECT_NEAR(cdefor2.DEFPT(1, i) - cdefor2.SIDPT(1, i), 0.2 * y * y, 1e-12) << i;
+        EXPECT_EQ(cdefor2.DEFPT(2, i), y) << i;
+    }
+    // The frame stays that of the undeformed square.
+    EXPECT_NEAR(cxmin.XMAX, 1.2, 1e-7);
+    // The smallest and largest displacement at the nodes.
+    ASSERT_GE(credraw.NLEG0, 2);
+    EXPECT_NEAR(clegend.LEGVAL(1), 0.0, 1e-12);
+    EXPECT_NEAR(clegend.LEGVAL(2), 1.0, 1e-12);
+    Pgm d;
+    ASSERT_TRUE(render("d", d));
+    for (double t : {0.25, 0.5, 0.75}) {
+        // The sides x = 0 and x = 1 bent to x + 0.2 t**2 and the top moved by 0.2.
+        EXPECT_LT(ink_at(d, 0.2 * t * t, t), 128) << t;
+        EXPECT_LT(ink_at(d, 1.0 + 0.2 * t * t, t), 128) << t;
+        EXPECT_LT(ink_at(d, t + 0.2, 1.0), 128) << t;
+        EXPECT_LT(ink_at(d, t, 0.0), 128) << t;
+        // The undeformed sides are not drawn (no MESH ON), nor the chords.
+        EXPECT_EQ(ink_at(d, 1.0, t), 255) << t;
+        EXPECT_EQ(ink_at(d, 0.2 * t, t), 255) << t;
+    }
+    // A call without SCALE takes 0.02 again.
+    record("LASER=E");
+    mapcnd(du(), dv());
+    EXPECT_NEAR(cdefor.SCALE, 0.02, 1e-9);
 }
 
 TEST(Quaind, PointsFollowTheSideOrder) {

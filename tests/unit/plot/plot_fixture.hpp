@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../../support/pgm.hpp"
 #include "../adapt/adapt_fixture.hpp"
 #include "graphics/draw.hpp"
 #include "graphics/screen.hpp"
@@ -86,6 +87,37 @@ class PlotTest : public AdaptTest {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(r.out.find("Error"), std::string::npos) << r.out;
         EXPECT_EQ(r.err.find("Error"), std::string::npos) << r.err;
+    }
+    // Ghostscript's picture of print/<name>: a letter page at 72 dots an inch,
+    // one pixel a page point; false when it does not render.
+    bool render(const std::string& name, Pgm& image) {
+        units::flush_all();
+        const std::string out = (dir / "render.pgm").string();
+        const ToolRun r =
+            run_tool({"gs", "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pgmraw", "-r72",
+                      "-dDEVICEWIDTHPOINTS=612", "-dDEVICEHEIGHTPOINTS=792", "-dFIXEDMEDIA",
+                      "-sOutputFile=" + out, (dir / "print" / name).string()},
+                     "", 60);
+        if (r.status != 0) return false;
+        std::ifstream in(out, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        return read_pgm(bytes, image);
+    }
+    // The darkest gray within a pixel of where the world point (x, y) of the
+    // last plot lands on its rendered page (the picture's x up the page, the
+    // drawing moved 50 points in from the corner).
+    static int ink_at(const Pgm& image, double x, double y) {
+        const double px = 50.0 + 550.0 - (lscale.YSCALE * y + lscale.YOFF);
+        const double py = 50.0 + lscale.XSCALE * x + lscale.XOFF;
+        int g = 255;
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy) {
+                const int v =
+                    image.at(static_cast<int>(px) + dx, static_cast<int>(791.0 - py) + dy);
+                if (v >= 0 && v < g) g = v;
+            }
+        return g;
     }
 };
 

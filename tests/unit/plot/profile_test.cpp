@@ -1,5 +1,6 @@
-// Profile plots: the smoothing kernel and average, and the walk along a
-// profile over refined sides.
+// Profile plots: the smoothing kernel and average, the walk along a profile
+// over refined sides, the kept value range, and the plot of two arrays judged
+// on Ghostscript's picture.
 #include "plot/profile.hpp"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,120 @@ TEST_F(DrprofTest, FoundRangeCarriesUnderNoResetAndWhileMinIsGiven) {
     drprof(cunew.UNEW.data(), ICOLU_ROWS, -1);
     EXPECT_NEAR(cdrprof.YMINL[0], 1.0, 1e-12);
     EXPECT_NEAR(cdrprof.YMAXL[0], 2.0, 1e-12);
+}
+
+//// two arrays on one graph ////
+
+// Along y = 0 of two unit squares: u1 = x rising, u2 = 1.5 - x/2 falling,
+// crossing at x = 1.
+double first(double x, double) {
+    return x;
+}
+double second(double x, double) {
+    return 1.5 - 0.5 * x;
+}
+
+class Drprof2Test : public DrprofTest {
+  protected:
+    void SetUp() override {
+        DrprofTest::SetUp();
+        cdrprof2 = Cdrprof{};
+    }
+    // Profile 1: side 1 of the initial elements 1..n in turn.
+    void row_profile(int n) {
+        cprofi = Cprofi{};
+        cprofi.NPROF = 1;
+        cprofi.IPCUR = 1;
+        cprofi.IPFRST(1) = 1;
+        for (int e = 1; e <= n; ++e) {
+            cprofi.IPELEM(e) = e;
+            cprofi.IPSIDE(e) = 1;
+            cprofi.IPNEXT(e) = e + 1;
+        }
+        cprofi.IPNEXT(n + 1) = 0;
+    }
+    // u1 into UNEW, u2 into UOLD.
+    void arrays(const std::function<double(double, double)>& u1,
+                const std::function<double(double, double)>& u2) {
+        fill_solution(u2);
+        cuold.UOLD = cunew.UNEW;
+        fill_solution(u1);
+    }
+    void plot(const std::string& options) {
+        record(options);
+        drprof2(cunew.UNEW.data(), cuold.UOLD.data(), ICOLU_ROWS, -1);
+    }
+    // The two curves along side 1 of two unit squares.
+    void two_squares() {
+        MeshBuilder b(2, 1);
+        ASSERT_EQ(b.build(), "");
+        arrays(first, second);
+        row_profile(2);
+    }
+    // Both curves drawn over the whole length, nothing between them; flip:
+    // the value across and the arc length up.
+    static void expect_both_curves(const Pgm& image, bool flip) {
+        auto ink = [&](double s, double v) {
+            return flip ? ink_at(image, v, s) : ink_at(image, s, v);
+        };
+        for (double s : {0.3, 0.6, 1.4, 1.8}) {
+            EXPECT_LT(ink(s, first(s, 0)), 128) << s;
+            EXPECT_LT(ink(s, second(s, 0)), 128) << s;
+            EXPECT_EQ(ink(s, (first(s, 0) + second(s, 0)) / 2.0), 255) << s;
+        }
+    }
+};
+
+TEST_F(Drprof2Test, BothCurvesOnTheFrameOfTheFirst) {
+    ASSERT_NO_FATAL_FAILURE(two_squares());
+    plot("POINT=2,LASER=TWO");
+    EXPECT_EQ(cdrprof2.IROUT, 100);
+    EXPECT_EQ(cdrprof.IROUT, 0);  // the plot of one array keeps its own settings
+    EXPECT_NEAR(cdrprof2.YMINL[0], 0.0, 1e-12);
+    EXPECT_NEAR(cdrprof2.YMAXL[0], 2.0, 1e-12);
+    Pgm image;
+    ASSERT_TRUE(render("two", image));
+    expect_both_curves(image, false);
+    // The value axis and the legend follow the first array alone.
+    arrays(first, [](double x, double y) { return 5.0 + second(x, y); });
+    plot("POINT=2");
+    EXPECT_NEAR(cdrprof2.YMINL[0], 0.0, 1e-12);
+    EXPECT_NEAR(cdrprof2.YMAXL[0], 2.0, 1e-12);
+    EXPECT_LT(cxmin.YMAX, 3.0);
+}
+
+TEST_F(Drprof2Test, TheWindowLeavesOutBothCurvesAndFlippingTurnsBoth) {
+    ASSERT_NO_FATAL_FAILURE(two_squares());
+    // The middle half of the length: what lies before it is not drawn,
+    // although it would fall on the page.
+    plot("POINT=2,ZOO=0.25,0.75,LASER=ZOO");
+    Pgm zoo;
+    ASSERT_TRUE(render("zoo", zoo));
+    for (double s : {0.7, 1.3}) {
+        EXPECT_LT(ink_at(zoo, s, first(s, 0)), 128) << s;
+        EXPECT_LT(ink_at(zoo, s, second(s, 0)), 128) << s;
+    }
+    EXPECT_EQ(ink_at(zoo, 0.3, first(0.3, 0)), 255);
+    EXPECT_EQ(ink_at(zoo, 0.3, second(0.3, 0)), 255);
+    // Value across, arc length up, for both curves.
+    plot("POINT=2,FLIP-XY,LASER=FLIP");
+    Pgm flip;
+    ASSERT_TRUE(render("flip", flip));
+    expect_both_curves(flip, true);
+}
+
+TEST_F(Drprof2Test, ThreeHundredPiecesAtMost) {
+    // 301 pieces of 3 points: within the store of the plot of one array.
+    MeshBuilder b(301, 1);
+    ASSERT_EQ(b.build(), "");
+    row_profile(301);
+    const std::size_t m = mark();
+    plot("POINT=1,LASER=LONG2");
+    EXPECT_NE(since(m).find("PROFILE TOO LONG FOR PLOT STORE"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "print" / "long2"));
+    record("POINT=1,LASER=LONG1");
+    drprof(cunew.UNEW.data(), ICOLU_ROWS, -1);
+    expect_valid_postscript({"long1"});
 }
 
 }  // namespace
