@@ -383,6 +383,26 @@ void nickname_check() {
     }
 }
 
+// The grandsons of a four-son split from g1 and g2, the first-born sons of
+// its lower and upper half: lower left, lower right, upper left, upper
+// right. False unless both halves are split in direction 2.
+bool four_grandsons(int g1, int g2, Arr1<int, 4>& g) {
+    if (g1 == 0 || g2 == 0) return false;
+    if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return false;
+    g(1) = g1;
+    g(2) = g1 + 1;
+    g(3) = g2;
+    g(4) = g2 + 1;
+    return true;
+}
+
+// The first of the grandsons g that has sons, 0 when all four are active.
+int refined_grandson(const Arr1<int, 4>& g) {
+    for (int q = 1; q <= 4; ++q)
+        if (first_son(g(q)) != 0) return g(q);
+    return 0;
+}
+
 // The regularity rules of a four-son cluster: no grandson meets two
 // neighbours on one side, and the two grandsons along each outer side meet
 // neighbours of one level across it.
@@ -452,19 +472,13 @@ void unrefi(int nel, int& ier, int& nexel, double* uold, double* unew, int icolu
         dbg_int("UNREFI", "NFSON21", g2);
     }
     // The sons must both be split in direction 2, into four active grandsons.
-    if (g1 == 0 || g2 == 0) return;
-    if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return;
     Arr1<int, 4> g;
-    g(1) = g1;
-    g(2) = g1 + 1;
-    g(3) = g2;
-    g(4) = g2 + 1;
-    for (int q = 1; q <= 4; ++q)
-        if (first_son(g(q)) != 0) {
-            ier = UNREF_SON_REFINED;
-            nexel = g(q);
-            return;
-        }
+    if (!four_grandsons(g1, g2, g)) return;
+    if (const int r = refined_grandson(g); r != 0) {
+        ier = UNREF_SON_REFINED;
+        nexel = r;
+        return;
+    }
     if (debug) {
         static constexpr const char* LEVELS[4] = {"LEVY1", "LEVY2", "LEVX1", "LEVX2"};
         const int lv[4] = {levy_of(g(1)), levy_of(g(3)), levx_of(g(1)), levx_of(g(2))};
@@ -507,15 +521,8 @@ void checkun(int nfam, int& iflag, int& nfather, Arr1<int, 4>& nsons) {
     const int g1 = first_son(s1), g2 = first_son(s2);
     Arr1<int, 8> n1, n2;
     if (ctree.TREE(4, nfam) == 1 && (g1 != 0 || g2 != 0)) {
-        if (g1 == 0 || g2 == 0) return;
-        if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return;
         Arr1<int, 4> g;
-        g(1) = g1;
-        g(2) = g1 + 1;
-        g(3) = g2;
-        g(4) = g2 + 1;
-        for (int q = 1; q <= 4; ++q)
-            if (first_son(g(q)) != 0) return;
+        if (!four_grandsons(g1, g2, g) || refined_grandson(g) != 0) return;
         if (!cluster_regular(g, false)) return;
         iflag = 1;
         nsons = g;
