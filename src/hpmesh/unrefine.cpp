@@ -444,6 +444,36 @@ void user7(int /*nm*/, int na, int nb, int ndof, double* x, const double* u) {
     }
 }
 
+void user8(const Arr1<int, 4>& nodes, int nord, double* x, const double* u) {
+    const int n = nord - 1;
+    if (n < 1) return;
+    // The half along xi and along eta on which each quarter lies.
+    static constexpr int HX[4] = {1, 2, 1, 2};
+    static constexpr int HY[4] = {1, 1, 2, 2};
+    double y[4][MAX_SIDE_DOF * MAX_SIDE_DOF] = {};
+    for (int q = 0; q < 4; ++q) {
+        int d = cnode.NODPTR(nodes(q + 1));
+        for (int i = 0; i < n * n && d != 0; ++i, d = cnu.NU(d)) y[q][i] = u[d - 1];
+    }
+    auto at = [n](int k, int l) { return (k - 1) + n * (l - 1); };
+    // Coefficient (i, j) of a quarter is the sum over k >= i and l >= j of
+    // RRR(k+1, i+1, hx) * X(k, l) * RRR(l+1, j+1, hy).
+    for (int j = n; j >= 1; --j)
+        for (int i = n; i >= 1; --i) {
+            double sum = 0.0;
+            for (int q = 0; q < 4; ++q) {
+                double r = y[q][at(i, j)];
+                for (int l = j; l <= n; ++l)
+                    for (int k = i; k <= n; ++k)
+                        if (k != i || l != j)
+                            r -= crrr.RRR(k + 1, i + 1, HX[q]) * x[at(k, l)] *
+                                 crrr.RRR(l + 1, j + 1, HY[q]);
+                sum += r / (crrr.RRR(i + 1, i + 1, HX[q]) * crrr.RRR(j + 1, j + 1, HY[q]));
+            }
+            x[at(i, j)] = 0.25 * sum;
+        }
+}
+
 void unrefixy(int nel, int& ier, int& nexel, double* uold, double* unew, int icolu) {
     const bool debug = unrefixy_debug.on(nel);
     MeshTransaction t;
