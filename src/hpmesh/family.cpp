@@ -1,6 +1,10 @@
 // Family and position steps shared by the four-son and the two-son split.
 #include "hpmesh/family.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/primitives.hpp"
@@ -9,6 +13,79 @@
 #include "records/mesh.hpp"
 
 namespace kavren {
+
+//// the closure ////
+
+int split_closure(std::string_view action, int nel, int code, SplitCode push, SplitStep split,
+                  double* uold, double* unew, int icolu) {
+    MeshTransaction t;
+    int nelstk[REFINE_STACK + 1] = {};
+    Arr2<int, 8, REFINE_STACK + 1> neiga;
+    auto neighbours = [&neiga](int e, int col) {
+        Arr1<int, 8> n;
+        neigbr(e, n);
+        for (int q = 1; q <= 8; ++q) neiga(q, col) = n(q);
+    };
+    int k = 1;
+    nelstk[1] = code;
+    neighbours(nel, 1);
+    int rc = MESH_DONE;
+    while (rc == MESH_DONE) {
+        bool pushed = false;
+        for (int i = 1; i <= 4; ++i) {
+            if (neiga(i, k) == 0 || neiga(i + 4, k) != 0) continue;
+            const int n = neiga(i, k);
+            const int iside = (i + 1) % 4 + 1;
+            neighbours(n, k + 1);
+            if (neiga(iside + 4, k + 1) == 0) continue;
+            if (k + 1 > REFINE_STACK) {
+                rc = MESH_STACK_FULL;
+                break;
+            }
+            nelstk[++k] = push(n, iside);
+            pushed = true;
+            break;
+        }
+        if (pushed || rc != MESH_DONE) continue;
+        rc = split(nelstk[k], uold, unew, icolu);
+        if (rc != MESH_DONE || k == 1) break;
+        --k;
+        neighbours(std::abs(nelstk[k]), k);
+    }
+    if (rc != MESH_DONE) {
+        t.rollback();
+        mesh_refused(action, nel, rc);
+    }
+    return rc;
+}
+
+//// the father ////
+
+void father_on_sons(int nel, PatchStart vertices, PatchStep edges, PatchStep interior,
+                    const double* uold, const double* unew, int icolu, SonPatch& pnew,
+                    SonPatch& pold) {
+    ElementVector ev;
+    vertices(nel, unew, icolu, ev, pnew);
+    edges(nel, ev, pnew);
+    interior(nel, ev, pnew);
+    vertices(nel, uold, icolu, ev, pold);
+    edges(nel, ev, pold);
+    interior(nel, ev, pold);
+}
+
+void take_father_nodes(int nel, FatherNodes& f) {
+    neigbr(nel, f.neig);
+    for (int q = 1; q <= 8; ++q) f.nside(q) = f.neig(q) != 0 ? ((q - 1) % 4 + 2) % 4 + 1 : 0;
+    const int slot = slot_of(nel);
+    for (int k = 1; k <= 9; ++k) {
+        f.nick(k) = celem.NICK(k, slot);
+        f.lnodes(k) = node_of(f.nick(k));
+        f.lorder(k) = order_of(f.nick(k));
+        jset(celem.NICK(k, slot), 0);
+    }
+    f.lordmax = 1;
+    for (int k = 5; k <= 9; ++k) f.lordmax = std::max(f.lordmax, std::abs(f.lorder(k)));
+}
 
 int check_new_families(int nel, int nfam, int addx, int addy) {
     int levx = 0, levy = 0, org = 0;
@@ -56,6 +133,49 @@ void father_positions(const Arr1<int, 9>& lnodes, Arr2<double, 2, 9>& p) {
         p(c, 9) = lnodes(9) > 0 ? cnode.XNOD(c, lnodes(9)) : mean;
     }
 }
+
+//// the sons' inner nodes ////
+
+InnerOrders inner_orders(const Arr1<int, 9>& lorder) {
+    InnerOrders o;
+    o.cent = std::max(1, lorder(9));
+    o.x = std::max({1, lorder(5), lorder(7), lorder(9)});
+    o.y = std::max({1, lorder(6), lorder(8), lorder(9)});
+    return o;
+}
+
+int make_inner_node(const Arr2<double, 2, 9>& p, const double (&xsi)[2], int order, int ndof,
+                    int& nick) {
+    int node = 0;
+    if (const int rc = take_node(ndof, node); rc != MESH_DONE) return rc;
+    double x = 0.0, y = 0.0;
+    for (int k = 1; k <= 9; ++k) {
+        const double f = funsh2(k, xsi[0], xsi[1]);
+        x += p(1, k) * f;
+        y += p(2, k) * f;
+    }
+    jset(cnode.XNOD(1, node), x);
+    jset(cnode.XNOD(2, node), y);
+    nick = node * 100 + order;
+    return MESH_DONE;
+}
+
+void print_inner_orders(const InnerOrders& o) {
+    dbg_int("SPLIT2", "NORDCENT", o.cent);
+    dbg_int("SPLIT2", "NORDXMAX", o.x);
+    dbg_int("SPLIT2", "NORDYMAX", o.y);
+}
+
+void print_father_positions(const Arr2<double, 2, 9>& p) {
+    for (int k = 1; k <= 9; ++k) {
+        dbg_line("THE OLD NODE, I=", k);
+        dbg_real("SPLIT2", "XNOD", p(1, k));
+        dbg_real("SPLIT2", "YNOD", p(2, k));
+    }
+    dbg_line("COORDINATES OF NEW NODES:");
+}
+
+//// the father's sides ////
 
 // A is the end where the side's coordinate is -1: vertex i for sides 1 and 2,
 // vertex i mod 4 + 1 for sides 3 and 4; the half at A belongs to the son

@@ -1,18 +1,14 @@
 // h-refinement into four sons.
 #include "hpmesh/refine.hpp"
 
-#include <algorithm>
 #include <cassert>
-#include <cstdlib>
 
 #include "hpmesh/family.hpp"
-#include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/transfer.hpp"
 #include "hpmesh/tree.hpp"
-#include "records/limits.hpp"
 #include "records/mesh.hpp"
 
 namespace kavren {
@@ -32,15 +28,9 @@ constexpr double XSI[8][2] = {{0.0, -0.5},  {0.5, 0.0},  {0.0, 0.5}, {-0.5, 0.0}
 
 int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>& nf, int& nodof,
            double* uold, double* unew, int icolu) {
-    const int nordcent = std::max(1, lorder(9));
-    const int nordx = std::max({1, lorder(5), lorder(7), lorder(9)});
-    const int nordy = std::max({1, lorder(6), lorder(8), lorder(9)});
+    const InnerOrders o = inner_orders(lorder);
     const bool debug = split2_debug.value() == 1;
-    if (debug) {
-        dbg_int("SPLIT2", "NORDCENT", nordcent);
-        dbg_int("SPLIT2", "NORDXMAX", nordx);
-        dbg_int("SPLIT2", "NORDYMAX", nordy);
-    }
+    if (debug) print_inner_orders(o);
 
     // The father's node positions, an absent edge node at its side's middle,
     // an absent interior node at the mean of the vertices.
@@ -71,21 +61,10 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
 
     nf.fill(0);
     for (int j = 1; j <= 8 && rc == MESH_DONE; ++j) {
-        const int order = j >= 5 ? nordcent : (j % 2 == 1 ? nordy : nordx);
+        const int order = j >= 5 ? o.cent : (j % 2 == 1 ? o.y : o.x);
         if (order < 2) continue;
         const int ndof = j >= 5 ? (order - 1) * (order - 1) : order - 1;
-        int node = 0;
-        rc = take_node(ndof, node);
-        if (rc != MESH_DONE) break;
-        double x = 0.0, y = 0.0;
-        for (int k = 1; k <= 9; ++k) {
-            const double f = funsh2(k, XSI[j - 1][0], XSI[j - 1][1]);
-            x += p(1, k) * f;
-            y += p(2, k) * f;
-        }
-        jset(cnode.XNOD(1, node), x);
-        jset(cnode.XNOD(2, node), y);
-        nf(j) = node * 100 + order;
+        rc = make_inner_node(p, XSI[j - 1], order, ndof, nf(j));
     }
     if (rc != MESH_DONE) {
         t.rollback();
@@ -93,12 +72,7 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
     }
     if (debug) {
         dbg_int("SPLIT2", "NODOF", nodof);
-        for (int k = 1; k <= 9; ++k) {
-            dbg_line("THE OLD NODE, I=", k);
-            dbg_real("SPLIT2", "XNOD", p(1, k));
-            dbg_real("SPLIT2", "YNOD", p(2, k));
-        }
-        dbg_line("COORDINATES OF NEW NODES:");
+        print_father_positions(p);
         static constexpr const char* NF[8] = {"NF1", "NF2", "NF3", "NF4",
                                               "NF5", "NF6", "NF7", "NF8"};
         for (int j = 1; j <= 8; ++j) dbg_int("SPLIT2", NF[j - 1], nf(j));
@@ -126,27 +100,12 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
 
     // The father's function on the patch of the sons, from both arrays,
     // before anything changes.
-    ElementVector ev;
     SonPatch pnew, pold;
-    breakin1(nel, unew, icolu, ev, pnew);
-    breakin2(nel, ev, pnew);
-    breakin3(nel, ev, pnew);
-    breakin1(nel, uold, icolu, ev, pold);
-    breakin2(nel, ev, pold);
-    breakin3(nel, ev, pold);
+    father_on_sons(nel, breakin1, breakin2, breakin3, uold, unew, icolu, pnew, pold);
 
-    Arr1<int, 8> neig, nside;
-    neigbr(nel, neig);
-    for (int q = 1; q <= 8; ++q) nside(q) = neig(q) != 0 ? ((q - 1) % 4 + 2) % 4 + 1 : 0;
+    FatherNodes fa;
+    take_father_nodes(nel, fa);
     const int slot = slot_of(nel);
-    Arr1<int, 9> lnodes, lorder;
-    for (int k = 1; k <= 9; ++k) {
-        lnodes(k) = node_of(celem.NICK(k, slot));
-        lorder(k) = order_of(celem.NICK(k, slot));
-        jset(celem.NICK(k, slot), 0);
-    }
-    int lordmax = 1;
-    for (int k = 5; k <= 9; ++k) lordmax = std::max(lordmax, std::abs(lorder(k)));
 
     const int f1 = take_family(nel, 1);
     const int e1 = cdata.NRELIN + 2 * f1 - 1;
@@ -167,33 +126,34 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
     sonsel(4) = e21 + 1;
 
     Arr1<int, 4> kinds;
-    side_boundary_numbers(nel, neig, kinds);
+    side_boundary_numbers(nel, fa.neig, kinds);
     if (debug) {
-        dbg_ints("BREAK", "NEIG", neig.data(), 8);
-        dbg_ints("BREAK", "NSIDE", nside.data(), 8);
-        dbg_ints("BREAK", "LNODES", lnodes.data(), 9);
-        dbg_ints("BREAK", "LORDER", lorder.data(), 9);
+        dbg_ints("BREAK", "NEIG", fa.neig.data(), 8);
+        dbg_ints("BREAK", "NSIDE", fa.nside.data(), 8);
+        dbg_ints("BREAK", "LNODES", fa.lnodes.data(), 9);
+        dbg_ints("BREAK", "LORDER", fa.lorder.data(), 9);
         dbg_ints("BREAK", "NSONS", nsons.data(), 4);
         dbg_ints("BREAK", "KIND", kinds.data(), 4);
-        dbg_int("BREAK", "LORDMAX", lordmax);
+        dbg_int("BREAK", "LORDMAX", fa.lordmax);
     }
 
     for (int k = 1; k <= 4; ++k) {
         for (int m = 1; m <= 9; ++m) jset(celem.NICK(m, nsons(k)), 0);
-        jset(celem.NICK(k, nsons(k)), lnodes(k) * 100 + 1);
+        jset(celem.NICK(k, nsons(k)), fa.lnodes(k) * 100 + 1);
     }
 
     int centre = 0;
-    if (lordmax == 1) {
+    if (fa.lordmax == 1) {
         if (debug) dbg_line("BEFORE CALLING GENOD2...");
         Arr1<int, 4> nv;
-        for (int k = 1; k <= 4; ++k) nv(k) = lnodes(k);
+        for (int k = 1; k <= 4; ++k) nv(k) = fa.lnodes(k);
         if (const int rc = genod2(nv, 1, centre, uold, unew, icolu); rc != MESH_DONE) return rc;
         if (debug) dbg_line("AFTER GENOD2...");
     } else {
         if (debug) dbg_line("BEFORE CALLING SPLIT2...");
         Arr1<int, 8> nf;
-        if (const int rc = split2(lnodes, lorder, nf, centre, uold, unew, icolu); rc != MESH_DONE)
+        if (const int rc = split2(fa.lnodes, fa.lorder, nf, centre, uold, unew, icolu);
+            rc != MESH_DONE)
             return rc;
         // Inner half-edges: son k's side k+1 and son k+1's side k+3 (cyclic).
         jset(celem.NICK(6, nsons(1)), nf(1));
@@ -211,7 +171,7 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
 
     for (int i = 1; i <= 4; ++i) {
         jset(cside.KIND, kinds(i));
-        if (const int rc = split_father_side(i, neig, nside, lnodes, lorder, nsons(i),
+        if (const int rc = split_father_side(i, fa.neig, fa.nside, fa.lnodes, fa.lorder, nsons(i),
                                              nsons(i % 4 + 1), uold, unew, icolu, debug);
             rc != MESH_DONE)
             return rc;
@@ -241,50 +201,11 @@ int break_element(int nel, double* uold, double* unew, int icolu) {
     return rc;
 }
 
-// The closure: the element on top of the stack is split once none of its
-// sides is half of a larger neighbour's side; such a neighbour is pushed and
-// examined first. After a split the element below is examined afresh.
+// The closure: larger neighbours are split first, each into four sons.
 int refine(int nel, double* uold, double* unew, int icolu) {
     assert(is_active(nel));  // the callers test it
-    MeshTransaction t;
-    int nelstk[REFINE_STACK + 1] = {};
-    Arr2<int, 8, REFINE_STACK + 1> neiga;
-    auto neighbours = [&neiga](int e, int col) {
-        Arr1<int, 8> n;
-        neigbr(e, n);
-        for (int q = 1; q <= 8; ++q) neiga(q, col) = n(q);
-    };
-    int k = 1;
-    nelstk[1] = nel;
-    neighbours(nel, 1);
-    int rc = MESH_DONE;
-    while (rc == MESH_DONE) {
-        bool pushed = false;
-        for (int i = 1; i <= 4 && rc == MESH_DONE; ++i) {
-            if (neiga(i, k) == 0 || neiga(i + 4, k) != 0) continue;
-            const int n = neiga(i, k);
-            neighbours(n, k + 1);
-            const int is = (i + 1) % 4 + 1;
-            if (neiga(is + 4, k + 1) == 0) continue;
-            if (k + 1 > REFINE_STACK) {
-                rc = MESH_STACK_FULL;
-                break;
-            }
-            nelstk[++k] = n;
-            pushed = true;
-            break;
-        }
-        if (pushed || rc != MESH_DONE) continue;
-        rc = break_element(nelstk[k], uold, unew, icolu);
-        if (rc != MESH_DONE || k == 1) break;
-        --k;
-        neighbours(nelstk[k], k);
-    }
-    if (rc != MESH_DONE) {
-        t.rollback();
-        mesh_refused("REFINE", nel, rc);
-    }
-    return rc;
+    return split_closure(
+        "REFINE", nel, nel, [](int n, int) { return n; }, break_element, uold, unew, icolu);
 }
 
 }  // namespace kavren

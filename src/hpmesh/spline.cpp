@@ -31,28 +31,46 @@ void spline_message(int unit, const char* routine, const std::string& text) {
 }
 
 // Knot i of t(1..nk), ends repeated beyond the array.
-double knot(const double* t, int nk, int i) {
+template <typename Real>
+Real knot(const Real* t, int nk, int i) {
     return t[std::clamp(i, 1, nk) - 1];
 }
 
-// B_(l-k+1)..B_l of order k at x, summing to 1 (de Boor's recurrence).
-void basis(const double* t, int nk, int k, int l, double x, double* b) {
-    std::vector<double> tr(static_cast<std::size_t>(k) + 1), tl(static_cast<std::size_t>(k) + 1);
-    b[0] = 1.0;
+// B_(l-k+1)..B_l of order k at x, summing to 1 (de Boor's recurrence), in
+// the precision of the knots.
+template <typename Real>
+void basis(const Real* t, int nk, int k, int l, Real x, Real* b) {
+    std::vector<Real> tr(static_cast<std::size_t>(k) + 1), tl(static_cast<std::size_t>(k) + 1);
+    b[0] = Real(1);
     for (int j = 1; j < k; ++j) {
         tr[static_cast<std::size_t>(j)] = knot(t, nk, l + j) - x;
         tl[static_cast<std::size_t>(j)] = x - knot(t, nk, l + 1 - j);
-        double saved = 0.0;
+        Real saved = Real(0);
         for (int r = 1; r <= j; ++r) {
-            const double right = tr[static_cast<std::size_t>(r)];
-            const double left = tl[static_cast<std::size_t>(j + 1 - r)];
-            const double den = right + left;
-            const double term = den != 0.0 ? b[r - 1] / den : 0.0;
+            const Real right = tr[static_cast<std::size_t>(r)];
+            const Real left = tl[static_cast<std::size_t>(j + 1 - r)];
+            const Real den = right + left;
+            const Real term = den != Real(0) ? b[r - 1] / den : Real(0);
             b[r - 1] = saved + right * term;
             saved = left * term;
         }
         b[j] = saved;
     }
+}
+
+// The knot interval l of t(1..nk) with t(l) <= x < t(l+1), by bisection;
+// t(1) <= x < t(nk).
+template <typename Real>
+int knot_interval(const Real* t, int nk, Real x) {
+    int lo = 1, hi = nk;
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        if (t[mid - 1] <= x)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 // Gauss-Legendre points and weights on [-1, 1] (Newton on the Legendre
@@ -110,17 +128,7 @@ int tg04a(int nk, const double* t, int k, int norm, double x, int& l, double* va
         return tg04b.IERR;
     }
     if (x < t[nk - 1]) {
-        if (!(l >= 1 && l < nk && t[l - 1] <= x && x < t[l])) {
-            int lo = 1, hi = nk;
-            while (hi - lo > 1) {
-                const int mid = (lo + hi) / 2;
-                if (t[mid - 1] <= x)
-                    lo = mid;
-                else
-                    hi = mid;
-            }
-            l = lo;
-        }
+        if (!(l >= 1 && l < nk && t[l - 1] <= x && x < t[l])) l = knot_interval(t, nk, x);
     } else {
         l = 0;
         for (int i = nk - 1; i >= 1; --i)
@@ -180,6 +188,65 @@ int tg04a(int nk, const double* t, int k, int norm, double x, int& l, double* va
         }
     }
     return tg04b.IERR;
+}
+
+//// evaluation with derivatives ////
+
+int tg03a(int mpk, const float* t, const float* c, int k, float x, float* s) {
+    tg03b.IERR = 0;
+    if (k < 1) {
+        tg03b.IERR = 1;
+        spline_message(tg03b.LP, "tg03a", "the value of k is less than 1.");
+        return 1;
+    }
+    std::fill(s, s + k, 0.0f);
+    if (mpk < k) {
+        tg03b.IERR = 2;
+        spline_message(tg03b.LP, "tg03a", "the value of mpk is less than k.");
+        return 2;
+    }
+    const int m = mpk - k;
+    if (m == 0 || x < t[0]) return 0;
+    // The knot interval t(l) <= x < t(l+1); at or beyond the last knot the
+    // last interval of positive length.
+    int l = 0;
+    if (x < t[mpk - 1]) {
+        l = knot_interval(t, mpk, x);
+    } else {
+        for (int i = mpk - 1; i >= 1 && l == 0; --i)
+            if (t[i - 1] < t[i]) l = i;
+        if (l == 0) return 0;
+    }
+    // The B-splines of every order r = 1..k that may be non-zero at x,
+    // B_(l-r+1)..B_l, from b[(r-1)*k] on. Knots beyond the ends repeat the
+    // end knots; the B-splines they add take coefficient 0.
+    const auto ku = static_cast<std::size_t>(k);
+    std::vector<float> b(ku * ku, 0.0f);
+    for (int r = 1; r <= k; ++r) basis(t, mpk, r, l, x, &b[static_cast<std::size_t>(r - 1) * ku]);
+    auto B = [&b, ku](int r, int i) {
+        return b[static_cast<std::size_t>(r - 1) * ku + static_cast<std::size_t>(i)];
+    };
+    // a(i): the coefficient of B_(l-k+1+i); after d differences, those of
+    // the d-th derivative on the B-splines of order k-d.
+    std::vector<float> a(ku);
+    for (int i = 0; i < k; ++i) {
+        const int j = l - k + 1 + i;
+        a[static_cast<std::size_t>(i)] = j >= 1 && j <= m ? c[j - 1] : 0.0f;
+    }
+    for (int d = 0; d < k; ++d) {
+        const int r = k - d;
+        if (d > 0)
+            for (int i = k - 1; i >= d; --i) {
+                const int j = l - k + 1 + i;
+                const float den = knot(t, mpk, j + r) - knot(t, mpk, j);
+                const auto iu = static_cast<std::size_t>(i);
+                a[iu] = den != 0.0f ? static_cast<float>(r) * (a[iu] - a[iu - 1]) / den : 0.0f;
+            }
+        float v = 0.0f;
+        for (int i = d; i < k; ++i) v += a[static_cast<std::size_t>(i)] * B(r, i - d);
+        s[d] = v;
+    }
+    return 0;
 }
 
 //// interpolation ////

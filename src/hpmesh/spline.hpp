@@ -2,7 +2,8 @@
 // cumulative chord length, each coordinate an interpolating B-spline of order
 // K on a clamped knot vector. The generator's ARC lines and the refinement of
 // spline boundaries use it; tb06a and tg04a are the general B-spline routines
-// underneath (interpolation, and the basis values by de Boor's recurrence).
+// underneath (interpolation, and the basis values by de Boor's recurrence),
+// and tg03a, which nothing calls, evaluates a spline with its derivatives.
 //
 // The curve last prepared lives in the records x1 (parameters) and noeud
 // (knots); prepare must run before bspline, pspline or fspoint use a curve.
@@ -47,5 +48,13 @@ int tb06a(int m, const double* x, const double* f, int k, const double* xint, do
 // in tg04b).
 int tg04a(int nk, const double* t, int k, int norm, double x, int& l, double* values,
           double* integrals);
+
+// The value and the derivatives of orders 1..k-1 at x, in s(1..k), of the
+// spline sum of c(j) B_j (j = 1..mpk-k) whose B-splines of order k are
+// defined on the knots t(1..mpk), computed in single precision. Below the
+// first knot all are 0; at or beyond the last the last polynomial piece is
+// continued. Returns the error code (also in tg03b): 1 k < 1 (s untouched),
+// 2 mpk < k (s all 0).
+int tg03a(int mpk, const float* t, const float* c, int k, float x, float* s);
 
 }  // namespace kavren

@@ -383,6 +383,26 @@ void nickname_check() {
     }
 }
 
+// The grandsons of a four-son split from g1 and g2, the first-born sons of
+// its lower and upper half: lower left, lower right, upper left, upper
+// right. False unless both halves are split in direction 2.
+bool four_grandsons(int g1, int g2, Arr1<int, 4>& g) {
+    if (g1 == 0 || g2 == 0) return false;
+    if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return false;
+    g(1) = g1;
+    g(2) = g1 + 1;
+    g(3) = g2;
+    g(4) = g2 + 1;
+    return true;
+}
+
+// The first of the grandsons g that has sons, 0 when all four are active.
+int refined_grandson(const Arr1<int, 4>& g) {
+    for (int q = 1; q <= 4; ++q)
+        if (first_son(g(q)) != 0) return g(q);
+    return 0;
+}
+
 // The regularity rules of a four-son cluster: no grandson meets two
 // neighbours on one side, and the two grandsons along each outer side meet
 // neighbours of one level across it.
@@ -424,6 +444,36 @@ void user7(int /*nm*/, int na, int nb, int ndof, double* x, const double* u) {
     }
 }
 
+void user8(const Arr1<int, 4>& nodes, int nord, double* x, const double* u) {
+    const int n = nord - 1;
+    if (n < 1) return;
+    // The half along xi and along eta on which each quarter lies.
+    static constexpr int HX[4] = {1, 2, 1, 2};
+    static constexpr int HY[4] = {1, 1, 2, 2};
+    double y[4][MAX_SIDE_DOF * MAX_SIDE_DOF] = {};
+    for (int q = 0; q < 4; ++q) {
+        int d = cnode.NODPTR(nodes(q + 1));
+        for (int i = 0; i < n * n && d != 0; ++i, d = cnu.NU(d)) y[q][i] = u[d - 1];
+    }
+    auto at = [n](int k, int l) { return (k - 1) + n * (l - 1); };
+    // Coefficient (i, j) of a quarter is the sum over k >= i and l >= j of
+    // RRR(k+1, i+1, hx) * X(k, l) * RRR(l+1, j+1, hy).
+    for (int j = n; j >= 1; --j)
+        for (int i = n; i >= 1; --i) {
+            double sum = 0.0;
+            for (int q = 0; q < 4; ++q) {
+                double r = y[q][at(i, j)];
+                for (int l = j; l <= n; ++l)
+                    for (int k = i; k <= n; ++k)
+                        if (k != i || l != j)
+                            r -= crrr.RRR(k + 1, i + 1, HX[q]) * x[at(k, l)] *
+                                 crrr.RRR(l + 1, j + 1, HY[q]);
+                sum += r / (crrr.RRR(i + 1, i + 1, HX[q]) * crrr.RRR(j + 1, j + 1, HY[q]));
+            }
+            x[at(i, j)] = 0.25 * sum;
+        }
+}
+
 void unrefixy(int nel, int& ier, int& nexel, double* uold, double* unew, int icolu) {
     const bool debug = unrefixy_debug.on(nel);
     MeshTransaction t;
@@ -452,19 +502,13 @@ void unrefi(int nel, int& ier, int& nexel, double* uold, double* unew, int icolu
         dbg_int("UNREFI", "NFSON21", g2);
     }
     // The sons must both be split in direction 2, into four active grandsons.
-    if (g1 == 0 || g2 == 0) return;
-    if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return;
     Arr1<int, 4> g;
-    g(1) = g1;
-    g(2) = g1 + 1;
-    g(3) = g2;
-    g(4) = g2 + 1;
-    for (int q = 1; q <= 4; ++q)
-        if (first_son(g(q)) != 0) {
-            ier = UNREF_SON_REFINED;
-            nexel = g(q);
-            return;
-        }
+    if (!four_grandsons(g1, g2, g)) return;
+    if (const int r = refined_grandson(g); r != 0) {
+        ier = UNREF_SON_REFINED;
+        nexel = r;
+        return;
+    }
     if (debug) {
         static constexpr const char* LEVELS[4] = {"LEVY1", "LEVY2", "LEVX1", "LEVX2"};
         const int lv[4] = {levy_of(g(1)), levy_of(g(3)), levx_of(g(1)), levx_of(g(2))};
@@ -507,15 +551,8 @@ void checkun(int nfam, int& iflag, int& nfather, Arr1<int, 4>& nsons) {
     const int g1 = first_son(s1), g2 = first_son(s2);
     Arr1<int, 8> n1, n2;
     if (ctree.TREE(4, nfam) == 1 && (g1 != 0 || g2 != 0)) {
-        if (g1 == 0 || g2 == 0) return;
-        if (ctree.TREE(4, family_of(g1)) != 2 || ctree.TREE(4, family_of(g2)) != 2) return;
         Arr1<int, 4> g;
-        g(1) = g1;
-        g(2) = g1 + 1;
-        g(3) = g2;
-        g(4) = g2 + 1;
-        for (int q = 1; q <= 4; ++q)
-            if (first_son(g(q)) != 0) return;
+        if (!four_grandsons(g1, g2, g) || refined_grandson(g) != 0) return;
         if (!cluster_regular(g, false)) return;
         iflag = 1;
         nsons = g;

@@ -44,4 +44,12 @@ void checkun(int nfam, int& iflag, int& nfather, Arr1<int, 4>& nsons);
 // two results are averaged.
 void user7(int nm, int na, int nb, int ndof, double* x, const double* u);
 
+// The merged interior coefficients x(1..(nord-1)**2) of one component, xi
+// index fastest, from the interior nodes of order nord of the four quarters
+// of a four-son split, which hold u: nodes(1..4) lower left, lower right,
+// upper left, upper right (the grandsons in number order). The products of
+// the half-edge tables are inverted from the highest degrees down, averaging
+// over the quarters at each step. Nothing in the system calls it.
+void user8(const Arr1<int, 4>& nodes, int nord, double* x, const double* u);
+
 }  // namespace kavren

@@ -37,5 +37,6 @@ X1 x1;
 Noeud noeud;
 SplineStatus tb06b;
 SplineStatus tg04b;
+SplineStatus tg03b;
 
 }  // namespace kavren

@@ -138,5 +138,6 @@ extern X1 x1;
 extern Noeud noeud;
 extern SplineStatus tb06b;  // of tb06a
 extern SplineStatus tg04b;  // of tg04a
+extern SplineStatus tg03b;  // of tg03a
 
 }  // namespace kavren

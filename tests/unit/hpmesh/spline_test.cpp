@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -363,6 +364,143 @@ TEST_F(SplineTest, PrepareReportsAFailedSetUpAndLeavesZeroCoefficients) {
     for (int i = 1; i <= 4; ++i) EXPECT_EQ(coef(i), 0.0);
     // More points than the knot copy holds are refused before any set-up.
     EXPECT_EQ(prepare(MAXSPLUSE + 1, 3, tlen, pts, coef), -1);
+}
+
+//// tg03a ////
+
+// B_j of order r on knots t (1-based j) at x by the Cox-de Boor recursion,
+// or its d-th derivative through the derivative recursion; left: the
+// order-1 pieces are taken closed on the right (t_j < x <= t_(j+1)), for the
+// value at the last knot as the limit from the left.
+double cox_de_boor(const std::vector<double>& t, int j, int r, int d, double x, bool left) {
+    auto tk = [&t](int i) { return t[static_cast<std::size_t>(i - 1)]; };
+    auto ratio = [](double num, double den) { return den != 0.0 ? num / den : 0.0; };
+    if (r == 1) {
+        if (d > 0) return 0.0;
+        return left ? (tk(j) < x && x <= tk(j + 1) ? 1.0 : 0.0)
+                    : (tk(j) <= x && x < tk(j + 1) ? 1.0 : 0.0);
+    }
+    if (d > 0)
+        return (r - 1) *
+               (ratio(cox_de_boor(t, j, r - 1, d - 1, x, left), tk(j + r - 1) - tk(j)) -
+                ratio(cox_de_boor(t, j + 1, r - 1, d - 1, x, left), tk(j + r) - tk(j + 1)));
+    return ratio((x - tk(j)) * cox_de_boor(t, j, r - 1, 0, x, left), tk(j + r - 1) - tk(j)) +
+           ratio((tk(j + r) - x) * cox_de_boor(t, j + 1, r - 1, 0, x, left), tk(j + r) - tk(j + 1));
+}
+
+// The d-th derivative of the spline sum of c_j B_j at x; at or beyond the
+// last knot T, the Taylor polynomial of the last piece from its limits at T.
+double spline_derivative(const std::vector<double>& t, const std::vector<double>& c, int k, int d,
+                         double x) {
+    const double last = t.back();
+    auto at = [&](int e, double p, bool left) {
+        double v = 0.0;
+        for (std::size_t j = 1; j <= c.size(); ++j)
+            v += c[j - 1] * cox_de_boor(t, static_cast<int>(j), k, e, p, left);
+        return v;
+    };
+    if (x < last) return at(d, x, false);
+    double v = 0.0, fact = 1.0;
+    for (int e = d; e < k; ++e) {
+        if (e > d) fact *= e - d;
+        v += at(e, last, true) * std::pow(x - last, e - d) / fact;
+    }
+    return v;
+}
+
+struct EvalCase {
+    const char* name;
+    int k;
+    std::vector<double> t, c;
+    double x;
+};
+
+const EvalCase kEvals[] = {
+    {"order_one", 1, {0, 1, 2, 3}, {2, 5, 7}, 1.5},
+    {"order_two_clamped", 2, {0, 0, 1, 2, 2}, {1, 3, -1}, 0.25},
+    {"order_three_inside", 3, {0, 0, 0, 0.5, 1.2, 2, 3, 3, 3}, {1, -2, 0.5, 3, 2, -1}, 2.7},
+    {"order_three_at_an_interior_knot",
+     3,
+     {0, 0, 0, 0.5, 1.2, 2, 3, 3, 3},
+     {1, -2, 0.5, 3, 2, -1},
+     1.2},
+    {"order_three_at_the_last_knot", 3, {0, 0, 0, 0.5, 1.2, 2, 3, 3, 3}, {1, -2, 0.5, 3, 2, -1}, 3},
+    {"order_three_beyond_the_last_knot",
+     3,
+     {0, 0, 0, 0.5, 1.2, 2, 3, 3, 3},
+     {1, -2, 0.5, 3, 2, -1},
+     3.4},
+    {"order_three_below_the_first_knot",
+     3,
+     {0, 0, 0, 0.5, 1.2, 2, 3, 3, 3},
+     {1, -2, 0.5, 3, 2, -1},
+     -0.5},
+    {"order_four_double_knot",
+     4,
+     {0, 0, 0, 0, 1, 1, 2.5, 4, 4, 4, 4},
+     {0, 1, -1, 2, 0.5, 1, -2},
+     1},
+    {"order_four_after_the_double_knot",
+     4,
+     {0, 0, 0, 0, 1, 1, 2.5, 4, 4, 4, 4},
+     {0, 1, -1, 2, 0.5, 1, -2},
+     3.1},
+    {"order_three_unclamped_first_interval", 3, {0, 1, 2, 3, 4, 5, 6}, {1, 2, -1, 0.5}, 0.5},
+    {"order_three_unclamped_middle", 3, {0, 1, 2, 3, 4, 5, 6}, {1, 2, -1, 0.5}, 3.5},
+    {"order_five",
+     5,
+     {0, 0, 0, 0, 0, 0.7, 1.5, 2.2, 3, 3, 3, 3, 3},
+     {1, 0.5, -1, 2, 0, 1.5, -0.5, 1},
+     1.9},
+};
+
+void PrintTo(const EvalCase& e, std::ostream* os) {
+    *os << e.name;
+}
+
+class EvalTable : public SplineTest, public ::testing::WithParamInterface<EvalCase> {};
+
+TEST_P(EvalTable, ValueAndDerivativesMatchTheCoxDeBoorRecursion) {
+    const EvalCase& e = GetParam();
+    const std::vector<float> t(e.t.begin(), e.t.end()), c(e.c.begin(), e.c.end());
+    std::vector<float> s(static_cast<std::size_t>(e.k), 99.0f);
+    EXPECT_EQ(tg03a(static_cast<int>(t.size()), t.data(), c.data(), e.k, static_cast<float>(e.x),
+                    s.data()),
+              0);
+    EXPECT_EQ(tg03b.IERR, 0);
+    for (int d = 0; d < e.k; ++d) {
+        const double want = spline_derivative(e.t, e.c, e.k, d, e.x);
+        EXPECT_NEAR(s[static_cast<std::size_t>(d)], want, 2e-5 * (1.0 + std::fabs(want)))
+            << "derivative " << d;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Splines, EvalTable, ::testing::ValuesIn(kEvals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplineTest, Tg03aRefusesAnOrderBelowOneAndTooFewKnots) {
+    struct Case {
+        int mpk, k, unit, code;
+        const char* line;  // what the terminal shows
+    };
+    const Case cases[] = {
+        {4, 0, 6, 1, " message from tg03a the value of k is less than 1.\n"},
+        {2, 3, 6, 2, " message from tg03a the value of mpk is less than k.\n"},
+        {2, 3, 0, 2, ""},
+    };
+    const float t[4] = {0, 0, 1, 1}, c[2] = {1, 2};
+    for (const Case& e : cases) {
+        SCOPED_TRACE(e.code);
+        tg03b.LP = e.unit;
+        float s[3] = {7, 7, 7};
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(tg03a(e.mpk, t, c, e.k, 0.5f, s), e.code);
+        units::flush_all();
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(), e.line);
+        EXPECT_EQ(tg03b.IERR, e.code);
+        // An order below 1 leaves s alone; too few knots give the zero spline.
+        for (float v : s) EXPECT_EQ(v, e.k < 1 ? 7.0f : 0.0f);
+    }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "fem/shape.hpp"
 #include "hpmesh/enrich.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/primitives.hpp"
@@ -307,6 +311,184 @@ TEST_F(UnrefineTest, User7InvertsTheSplitOfAnEdge) {
     double got[6] = {};
     user7(0, na, nb, ndof, got, u);
     for (int j = 0; j < ndof; ++j) EXPECT_NEAR(got[j], x[j], 1e-12) << j;
+}
+
+//// merging the interiors of four quarters ////
+
+// The interior coefficients (n x n, xi index fastest) of one quarter of the
+// father's interior function sum X(k, l) F(k+2)(xi) F(l+2)(eta), found
+// without the half-edge tables: the function is sampled on a grid of the
+// quarter, the samples are fitted by the quarter's full tensor basis
+// F(a)(s) F(b)(t), a, b = 1..n+2, and the coefficients with a, b >= 3 are
+// kept. hx, hy: the half along xi and along eta (1 the lower).
+std::vector<double> quarter_interior(const std::vector<double>& x, int n, int hx, int hy) {
+    const int m = n + 2;  // 1-D functions of order n + 1
+    auto f1 = [n](double s, int a) {
+        double v[10];
+        shape1(n + 1, s, v);
+        return v[a - 1];
+    };
+    auto father = [&](double xi, double eta) {
+        double v = 0.0;
+        for (int l = 1; l <= n; ++l)
+            for (int k = 1; k <= n; ++k)
+                v += x[static_cast<std::size_t>(k - 1 + n * (l - 1))] * f1(xi, k + 2) *
+                     f1(eta, l + 2);
+        return v;
+    };
+    // A grid of m x m samples determines the m * m coefficients.
+    std::vector<double> pts(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) pts[static_cast<std::size_t>(i)] = -0.9 + 1.8 * i / (m - 1);
+    const int N = m * m;
+    // The tensor system, row (i, j) for the sample (s_i, t_j), column (a, b).
+    std::vector<double> a(static_cast<std::size_t>(N * N)), rhs(static_cast<std::size_t>(N));
+    for (int j = 0; j < m; ++j)
+        for (int i = 0; i < m; ++i) {
+            const double s = pts[static_cast<std::size_t>(i)], t = pts[static_cast<std::size_t>(j)];
+            const int row = i + m * j;
+            rhs[static_cast<std::size_t>(row)] =
+                father(0.5 * (s + (hx == 1 ? -1.0 : 1.0)), 0.5 * (t + (hy == 1 ? -1.0 : 1.0)));
+            for (int bb = 1; bb <= m; ++bb)
+                for (int aa = 1; aa <= m; ++aa)
+                    a[static_cast<std::size_t>(row * N + (aa - 1) + m * (bb - 1))] =
+                        f1(s, aa) * f1(t, bb);
+        }
+    // Gaussian elimination with partial pivoting.
+    auto A = [&](int r, int c) -> double& { return a[static_cast<std::size_t>(r * N + c)]; };
+    for (int c = 0; c < N; ++c) {
+        int piv = c;
+        for (int r = c + 1; r < N; ++r)
+            if (std::fabs(A(r, c)) > std::fabs(A(piv, c))) piv = r;
+        for (int k = 0; k < N; ++k) std::swap(A(c, k), A(piv, k));
+        std::swap(rhs[static_cast<std::size_t>(c)], rhs[static_cast<std::size_t>(piv)]);
+        for (int r = c + 1; r < N; ++r) {
+            const double f = A(r, c) / A(c, c);
+            for (int k = c; k < N; ++k) A(r, k) -= f * A(c, k);
+            rhs[static_cast<std::size_t>(r)] -= f * rhs[static_cast<std::size_t>(c)];
+        }
+    }
+    std::vector<double> coef(static_cast<std::size_t>(N));
+    for (int r = N - 1; r >= 0; --r) {
+        double v = rhs[static_cast<std::size_t>(r)];
+        for (int k = r + 1; k < N; ++k) v -= A(r, k) * coef[static_cast<std::size_t>(k)];
+        coef[static_cast<std::size_t>(r)] = v / A(r, r);
+    }
+    std::vector<double> y(static_cast<std::size_t>(n * n));
+    for (int l = 1; l <= n; ++l)
+        for (int k = 1; k <= n; ++k)
+            y[static_cast<std::size_t>(k - 1 + n * (l - 1))] =
+                coef[static_cast<std::size_t>((k + 1) + m * (l + 1))];
+    return y;
+}
+
+constexpr int HX[4] = {1, 2, 1, 2}, HY[4] = {1, 1, 2, 2};
+
+// Four interior nodes of order nord holding the quarters' coefficients in
+// column 1 of UOLD.
+Arr1<int, 4> quarter_nodes(int nord, const std::vector<double> (&y)[4]) {
+    Arr1<int, 4> nodes;
+    const int nd = (nord - 1) * (nord - 1);
+    for (int q = 1; q <= 4; ++q) {
+        int node = 0;
+        EXPECT_EQ(take_node(nd, node), MESH_DONE);
+        nodes(q) = node;
+        write_chain(node, nd, y[q - 1].data(), uold_flat());
+    }
+    return nodes;
+}
+
+TEST_F(UnrefineTest, User8GivesBackTheFatherInteriorFromItsFourQuarters) {
+    // The quarters of one father interior, each found by fitting samples of
+    // its restriction, merge back into that interior.
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> coef(-2.0, 2.0);
+    for (int nord : {2, 3, 5}) {
+        SCOPED_TRACE(nord);
+        const int n = nord - 1;
+        std::vector<double> x(static_cast<std::size_t>(n * n));
+        for (double& v : x) v = coef(gen);
+        std::vector<double> y[4];
+        for (int q = 0; q < 4; ++q) y[q] = quarter_interior(x, n, HX[q], HY[q]);
+        const Arr1<int, 4> nodes = quarter_nodes(nord, y);
+        double got[MAX_SIDE_DOF * MAX_SIDE_DOF] = {};
+        user8(nodes, nord, got, uold_flat());
+        for (int i = 0; i < n * n; ++i)
+            EXPECT_NEAR(got[i], x[static_cast<std::size_t>(i)], 1e-8) << "coefficient " << i + 1;
+    }
+}
+
+TEST_F(UnrefineTest, User8AveragesTheQuartersDegreeByDegreeFromTheHighest) {
+    // Quarters that no single father gives: coefficient (i, j) is the mean of
+    // the values that make each quarter's coefficient (i, j) right, the
+    // higher coefficients already merged. The restrictions are fitted from
+    // samples, not taken from the half-edge tables.
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> coef(-1.0, 1.0);
+    for (int nord : {2, 3, 5}) {
+        SCOPED_TRACE(nord);
+        const int n = nord - 1;
+        std::vector<double> y[4];
+        for (auto& yq : y) {
+            yq.resize(static_cast<std::size_t>(n * n));
+            for (double& v : yq) v = coef(gen);
+        }
+        std::vector<double> want(static_cast<std::size_t>(n * n), 0.0);
+        for (int j = n; j >= 1; --j)
+            for (int i = n; i >= 1; --i) {
+                const auto ij = static_cast<std::size_t>(i - 1 + n * (j - 1));
+                std::vector<double> unit(want.size(), 0.0);
+                unit[ij] = 1.0;
+                double sum = 0.0;
+                for (int q = 0; q < 4; ++q) {
+                    // The quarter's (i, j) is affine in X(i, j): rest + slope * X(i, j).
+                    const double rest = quarter_interior(want, n, HX[q], HY[q])[ij];
+                    const double slope = quarter_interior(unit, n, HX[q], HY[q])[ij];
+                    sum += (y[q][ij] - rest) / slope;
+                }
+                want[ij] = sum / 4.0;
+            }
+        const Arr1<int, 4> nodes = quarter_nodes(nord, y);
+        double got[MAX_SIDE_DOF * MAX_SIDE_DOF] = {};
+        user8(nodes, nord, got, uold_flat());
+        for (int i = 0; i < n * n; ++i)
+            EXPECT_NEAR(got[i], want[static_cast<std::size_t>(i)], 1e-8) << "coefficient " << i + 1;
+    }
+}
+
+TEST_F(UnrefineTest, User8UndoesTheInteriorTransferOfAFourSonSplit) {
+    // The grandsons of a real split, in number order, hold the quarters of
+    // the father's interior; merged they give it back, in every component.
+    MeshBuilder b(1, 1);
+    b.default_order(3);
+    ASSERT_EQ(b.build(), "");
+    fill_random_solution(17);
+    const int interior = node_of(celem.NICK(9, slot_of(1)));
+    ASSERT_GT(interior, 0);
+    double before[4][4];
+    for (int c = 1; c <= 4; ++c) {
+        int d = cnode.NODPTR(interior);
+        for (int i = 0; i < 4; ++i, d = cnu.NU(d))
+            before[c - 1][i] = column(uold_flat(), icolu.ICOLU, c)[d - 1];
+    }
+    ASSERT_EQ(refine(1, uold_flat(), unew_flat(), icolu.ICOLU), MESH_DONE);
+    const int e1 = first_son(1);
+    const int g1 = first_son(e1), g2 = first_son(e1 + 1);
+    const int grandsons[4] = {g1, g1 + 1, g2, g2 + 1};
+    Arr1<int, 4> nodes;
+    for (int q = 0; q < 4; ++q) {
+        nodes(q + 1) = node_of(celem.NICK(9, slot_of(grandsons[q])));
+        ASSERT_EQ(order_of(celem.NICK(9, slot_of(grandsons[q]))), 3);
+    }
+    for (int c = 1; c <= 4; ++c) {
+        SCOPED_TRACE(c);
+        double got[4] = {};
+        user8(nodes, 3, got, column(uold_flat(), icolu.ICOLU, c));
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(got[i], before[c - 1][i], 1e-10) << i + 1;
+    }
 }
 
 }  // namespace
