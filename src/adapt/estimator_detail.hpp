@@ -1,5 +1,6 @@
 // What the local-problem assembly and the error functionals share: the
-// coefficients of one point and the functions of the element at a point.
+// coefficients of one point, the functions of the element at a point, the
+// current-point records and the tangent and normal of a side.
 #pragma once
 
 #include "adapt/increment.hpp"
@@ -44,6 +45,17 @@ void increment_functions(const int* ord, double xi, double eta, int nb, double* 
 // derivatives the current point of the problem routines (cmelem).
 void current_point(int i, int j, double xi, double eta, int n, const double* phi,
                    const double* phix, const double* phiy);
+// The same for point ip of the boundary side cbelem.IS (cbelem).
+void current_boundary_point(int ip, double xi, double eta, int n, const double* phi,
+                            const double* phix, const double* phiy);
+// Side s at the current point (map_point first): the length element, the unit
+// counter-clockwise tangent (tx, ty) and the outward normal (nx, ny) = (ty, -tx).
+struct SideFrame {
+    double len, tx, ty, nx, ny;
+};
+// False when side s collapses to a point there (len not positive): such a
+// point carries nothing.
+bool side_frame(int s, SideFrame& f);
 // Sum of f(k) ue(k), k = 1..n.
 double dot(const double* f, const double* ue, int n);
 

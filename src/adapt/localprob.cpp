@@ -33,7 +33,16 @@ void map_point(const double* xnod, double xi, double eta, double& x, double& y, 
 
 namespace {
 
-void physical(int n, const double* dxi, const double* deta, double* fx, double* fy) {
+// The first n functions of one family at (xi, eta), from its values and its
+// master derivatives (at most N functions), with their x- and y-derivatives
+// from the inverse map in celsize2.
+template <int N>
+void functions_at(void (*values)(const int*, double, double, double*),
+                  void (*slopes)(const int*, double, double, double*, double*), const int* ord,
+                  double xi, double eta, int n, double* f, double* fx, double* fy) {
+    double dxi[N], deta[N];
+    values(ord, xi, eta, f);
+    slopes(ord, xi, eta, dxi, deta);
     const Celsize2& m = celsize2;
     for (int k = 0; k < n; ++k) {
         fx[k] = dxi[k] * m.DXIDX + deta[k] * m.DETADX;
@@ -41,33 +50,53 @@ void physical(int n, const double* dxi, const double* deta, double* fx, double* 
     }
 }
 
+// The master point and the first n element functions with their derivatives
+// into a current-point record (cmelem or cbelem).
+template <typename Current>
+void set_current(Current& cur, double xi, double eta, int n, const double* phi,
+                 const double* phix, const double* phiy) {
+    cur.XI = xi;
+    cur.ETA = eta;
+    std::copy_n(phi, n, cur.VSHAP.data());
+    std::copy_n(phix, n, cur.VSHAPX.data());
+    std::copy_n(phiy, n, cur.VSHAPY.data());
+}
+
 }  // namespace
 
 void element_functions(const int* ord, double xi, double eta, int ndofe, double* phi,
                        double* phix, double* phiy) {
-    double dxi[MAX_ELFUN], deta[MAX_ELFUN];
-    shape2(ord, xi, eta, phi);
-    dshap2(ord, xi, eta, dxi, deta);
-    physical(ndofe, dxi, deta, phix, phiy);
+    functions_at<MAX_ELFUN>(shape2, dshap2, ord, xi, eta, ndofe, phi, phix, phiy);
 }
 
 void increment_functions(const int* ord, double xi, double eta, int nb, double* psi,
                          double* psix, double* psiy) {
-    double dxi[MAX_INC_FUN], deta[MAX_INC_FUN];
-    shapeb(ord, xi, eta, psi);
-    dshapb(ord, xi, eta, dxi, deta);
-    physical(nb, dxi, deta, psix, psiy);
+    functions_at<MAX_INC_FUN>(shapeb, dshapb, ord, xi, eta, nb, psi, psix, psiy);
 }
 
 void current_point(int i, int j, double xi, double eta, int n, const double* phi,
                    const double* phix, const double* phiy) {
     cmelem.IINT = i;
     cmelem.IJNT = j;
-    cmelem.XI = xi;
-    cmelem.ETA = eta;
-    std::copy_n(phi, n, cmelem.VSHAP.data());
-    std::copy_n(phix, n, cmelem.VSHAPX.data());
-    std::copy_n(phiy, n, cmelem.VSHAPY.data());
+    set_current(cmelem, xi, eta, n, phi, phix, phiy);
+}
+
+void current_boundary_point(int ip, double xi, double eta, int n, const double* phi,
+                            const double* phix, const double* phiy) {
+    cbelem.IINT = ip;
+    set_current(cbelem, xi, eta, n, phi, phix, phiy);
+}
+
+bool side_frame(int s, SideFrame& f) {
+    double tx, ty;
+    side_tangent(s, tx, ty);
+    f.len = std::hypot(tx, ty);
+    if (!(f.len > 0.0)) return false;
+    f.tx = tx / f.len;
+    f.ty = ty / f.len;
+    f.nx = f.ty;
+    f.ny = -f.tx;
+    return true;
 }
 
 double dot(const double* f, const double* ue, int n) {
@@ -241,6 +270,7 @@ void belemb(int nel, const int* ord, const double* xnod, int ldxk, double* xk, d
     int kinds[8];
     side_kinds(nel, kinds);
     SideCoefficients b;
+    double phi[MAX_ELFUN], phix[MAX_ELFUN], phiy[MAX_ELFUN];
     double psi[MAX_INC_FUN], psix[MAX_INC_FUN], psiy[MAX_INC_FUN];
     double u[MAX_EQNS], ux[MAX_EQNS], uy[MAX_EQNS];
     for (int s = 1; s <= 4; ++s) {
@@ -255,11 +285,8 @@ void belemb(int nel, const int* ord, const double* xnod, int ldxk, double* xk, d
             double xi, eta, x, y, detj;
             side_point(s, t[ip - 1], xi, eta);
             map_point(xnod, xi, eta, x, y, detj);
-            cbelem.IINT = ip;
-            cbelem.XI = xi;
-            cbelem.ETA = eta;
-            element_functions(ord, xi, eta, ndofe, cbelem.VSHAP.data(), cbelem.VSHAPX.data(),
-                              cbelem.VSHAPY.data());
+            element_functions(ord, xi, eta, ndofe, phi, phix, phiy);
+            current_boundary_point(ip, xi, eta, ndofe, phi, phix, phiy);
             for (int e = 1; e <= neq; ++e) {
                 const double* ue = &cpreso.UENEW(1, e);
                 cblank.UACC = 0.0;
@@ -269,17 +296,14 @@ void belemb(int nel, const int* ord, const double* xnod, int ldxk, double* xk, d
                 uy[e - 1] = dot(cbelem.VSHAPY.data(), ue, ndofe);
             }
             increment_functions(ord, xi, eta, nb, psi, psix, psiy);
-            double tx, ty;
-            side_tangent(s, tx, ty);
-            const double len = std::hypot(tx, ty);
-            if (!(len > 0.0)) continue;  // a collapsed side point carries nothing
-            const double utx = tx / len, uty = ty / len;
-            const double nx = uty, ny = -utx;
+            SideFrame fr;
+            if (!side_frame(s, fr)) continue;
+            const double utx = fr.tx, uty = fr.ty, nx = fr.nx, ny = fr.ny;
             const double ps = psi[s - 1];
             const double pst = utx * psix[s - 1] + uty * psiy[s - 1];
             problem_bcoeff(nel, LDC, kind, nbound, x, y, nx, ny, utx, uty, b.att, b.bt, b.pt, b.c,
                            b.gt, b.g);
-            const double w = wt[ip - 1] * len;
+            const double w = wt[ip - 1] * fr.len;
             for (int c = 1; c <= neq; ++c) {
                 const int r = (c - 1) * nb + s;
                 double f = b.g[c - 1] * ps + b.gt[c - 1] * pst;
@@ -326,13 +350,11 @@ void delemb1(int nel, const int* ord, const double* xnod, int ldxk, double* xk, 
             double* uy = &cdelemb1.UY(1, ip, s);
             solution_at(phi, phix, phiy, u, ux, uy);
             increment_functions(ord, xi, eta, nb, psi, psix, psiy);
-            double tx, ty;
-            side_tangent(s, tx, ty);
-            const double len = std::hypot(tx, ty);
-            if (!(len > 0.0)) continue;
-            const double nx = ty / len, ny = -tx / len;
+            SideFrame fr;
+            if (!side_frame(s, fr)) continue;
+            const double nx = fr.nx, ny = fr.ny;
             domain_coefficients(x, y, k);
-            const double w = wt[ip - 1] * len;
+            const double w = wt[ip - 1] * fr.len;
             const double ps = psi[s - 1];
             for (int c = 1; c <= neq; ++c) {
                 const int r = (c - 1) * nb + s;
@@ -396,13 +418,11 @@ void neighbour_flux(const int* ord, int s, const HalfSide& h, const double* t, c
         side_point(s, h.so * t[ip - 1] + h.dn, xi, eta);
         shapeb(ord, xi, eta, psi);
         // The tangent of m's map taken as NEL's side s runs: NEL's outward normal.
-        double tx, ty;
-        side_tangent(s, tx, ty);
-        const double len = std::hypot(tx, ty);
-        if (!(len > 0.0)) continue;
-        const double nx = ty / len, ny = -tx / len;
+        SideFrame fr;
+        if (!side_frame(s, fr)) continue;
+        const double nx = fr.nx, ny = fr.ny;
         domain_coefficients(x, y, k);
-        const double w = wt[ip - 1] * h.wscale * len;
+        const double w = wt[ip - 1] * h.wscale * fr.len;
         const double ps = psi[s - 1];
         for (int c = 1; c <= neq; ++c) {
             double f = 0.0;

@@ -139,11 +139,15 @@ void local_solution(const double* a, int nb, const double* psi, const double* ps
     }
 }
 
+// Points and weights of the rule of a side of order p and boundary kind `kind`.
+using SideRule = void (*)(int p, int kind, double* t, double* w, int& nint);
+
 // The shared-side part of a functional: for each side without a boundary
-// number, err -= the convective form of fi against its image. fi_at gives
-// fi at the current point from the element functions phi and (xi, eta).
+// number, err -= the convective form of fi against its image, over the
+// points of `rule`. fi_at gives fi at the current point from the element
+// functions phi and (xi, eta).
 template <typename FiAt>
-void shared_side_part(const int* ord, const double* xnod, int nord_of_p(int), ErrorSidePoints& rec,
+void shared_side_part(const int* ord, const double* xnod, SideRule rule, ErrorSidePoints& rec,
                       FiAt fi_at, double& err) {
     int kinds[8];
     decod2(cpreso.NEL, 4, kinds);
@@ -157,7 +161,7 @@ void shared_side_part(const int* ord, const double* xnod, int nord_of_p(int), Er
         if (kinds[4 + s - 1] != 0) continue;
         double t[NQUAD_RULES], wt[NQUAD_RULES];
         int nint = 0;
-        bointg(nord_of_p(ord[4 + s - 1]), 0, t, wt, nint);
+        rule(ord[4 + s - 1], 0, t, wt, nint);
         for (int ip = 1; ip <= nint; ++ip) {
             double xi, eta, x, y, detj;
             side_point(s, t[ip - 1], xi, eta);
@@ -170,12 +174,10 @@ void shared_side_part(const int* ord, const double* xnod, int nord_of_p(int), Er
                 rec.FI(c, ip, s) = fi[c - 1];
                 rec.PSI(c, ip, s) = psi[c - 1];
             }
-            double tx, ty;
-            side_tangent(s, tx, ty);
-            const double len = std::hypot(tx, ty);
-            if (!(len > 0.0)) continue;
+            SideFrame fr;
+            if (!side_frame(s, fr)) continue;
             domain_coefficients(x, y, k);
-            err -= wt[ip - 1] * len * convective_form(k, ty / len, -tx / len, fi, psi);
+            err -= wt[ip - 1] * fr.len * convective_form(k, fr.nx, fr.ny, fi, psi);
         }
     }
 }
@@ -224,11 +226,10 @@ double area_part(const int* ord, const double* xnod, int ng, bool jcbian_only,
     return sum;
 }
 
-int side_order_plus_one(int p) {
-    return p <= 0 ? 2 : p + 1;
-}
-int side_order_itself(int p) {
-    return p <= 0 ? 1 : p;
+// The side rule of the difference of two solutions: bointg with the side's
+// own order.
+void own_order_side_rule(int p, int kind, double* t, double* w, int& nint) {
+    bointg(p <= 0 ? 1 : p, kind, t, w, nint);
 }
 
 }  // namespace
@@ -383,7 +384,7 @@ void errconb(const int* ord, const double* xnod, const double* a, double& err) {
         const int kind = kinds[s - 1];
         double t[NQUAD_RULES], wt[NQUAD_RULES];
         int nint = 0;
-        bointg(side_order_plus_one(ord[4 + s - 1]), kind, t, wt, nint);
+        estimator_side_rule(ord[4 + s - 1], kind, t, wt, nint);
         cbelem.IS = s;
         for (int ip = 1; ip <= nint; ++ip) {
             double xi, eta, x, y, detj;
@@ -393,20 +394,13 @@ void errconb(const int* ord, const double* xnod, const double* a, double& err) {
             double* phix = &rec.PHIX(1, ip, s);
             double* phiy = &rec.PHIY(1, ip, s);
             element_functions(ord, xi, eta, ndofe, phi, phix, phiy);
-            cbelem.IINT = ip;
-            cbelem.XI = xi;
-            cbelem.ETA = eta;
-            std::copy_n(phi, ndofe, cbelem.VSHAP.data());
-            std::copy_n(phix, ndofe, cbelem.VSHAPX.data());
-            std::copy_n(phiy, ndofe, cbelem.VSHAPY.data());
+            current_boundary_point(ip, xi, eta, ndofe, phi, phix, phiy);
             increment_functions(ord, xi, eta, nb, psi, psix, psiy);
             local_solution(a, nb, psi, psix, psiy, fi, fix, fiy);
             image_of(phi, phix, phiy, x, y, fi, fix, fiy, ps, psx, psy, im);
-            double tx, ty;
-            side_tangent(s, tx, ty);
-            const double len = std::hypot(tx, ty);
-            if (!(len > 0.0)) continue;
-            const double utx = tx / len, uty = ty / len, nx = uty, ny = -utx;
+            SideFrame fr;
+            if (!side_frame(s, fr)) continue;
+            const double utx = fr.tx, uty = fr.ty, nx = fr.nx, ny = fr.ny;
             double fit[MAX_EQNS], pst[MAX_EQNS];
             for (int c = 1; c <= neq; ++c) {
                 fit[c - 1] = utx * fix[c - 1] + uty * fiy[c - 1];
@@ -427,7 +421,7 @@ void errconb(const int* ord, const double* xnod, const double* a, double& err) {
                     sum += ps[c - 1] * (b.c[q] * fi[e - 1] + b.pt[q] * fit[e - 1]) +
                            pst[c - 1] * (b.bt[q] * fi[e - 1] + b.att[q] * fit[e - 1]);
                 }
-            err += wt[ip - 1] * len * sum;
+            err += wt[ip - 1] * fr.len * sum;
             if (trace) {
                 trace_int("ERRCONB", "IGA", nint);
                 trace_real("ERRCONB", "XILOC", t[ip - 1]);
@@ -459,7 +453,7 @@ void errconb(const int* ord, const double* xnod, const double* a, double& err) {
 void errconc(const int* ord, const double* xnod, const double* a, double& err) {
     const int nb = increment_count(ord);
     shared_side_part(
-        ord, xnod, side_order_plus_one, cerrconc,
+        ord, xnod, estimator_side_rule, cerrconc,
         [&](double xi, double eta, const double*, const double*, const double*, double* fi,
             double* fix, double* fiy) {
             double psi[MAX_INC_FUN], psix[MAX_INC_FUN], psiy[MAX_INC_FUN];
@@ -513,7 +507,7 @@ void err1(int nel, const double* u1, const double* u2, const double* u3, int ld,
 
 void err3(const int* ord, const double* xnod, const double* u2e, double& err) {
     shared_side_part(
-        ord, xnod, side_order_itself, cerr3,
+        ord, xnod, own_order_side_rule, cerr3,
         [&](double, double, const double* phi, const double* phix, const double* phiy, double* fi,
             double* fix, double* fiy) { difference_at(u2e, phi, phix, phiy, fi, fix, fiy); },
         err);

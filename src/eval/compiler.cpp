@@ -54,6 +54,7 @@ const char* op_symbol(int op) {
     return op >= 3 && op <= 18 ? symbols[op] : "";
 }
 
+constexpr int kVarSlot = 0;                         // variable k is name slot k
 constexpr int kFunSlot = MAX_VARS;                  // function reference k is name slot 1000+k
 constexpr int kConstSlot = MAX_VARS + MAX_FUNREFS;  // constant k is name slot 2000+k
 
@@ -142,8 +143,29 @@ bool free_read(std::string_view s, double& value) {
     return fmt::read_list(s, {&value});
 }
 
-bool same_name(int slot, const Chars<SYM_NAME>& key, int len) {
-    return b3.SYMLEN(slot) == len && b2.SYMNAM(slot) == key;
+// The tables of variables, function references and constants keep their
+// names in the name slots from base+1 on (kVarSlot, kFunSlot, kConstSlot).
+
+// The entry of the table at base, among its first count, that has the name
+// key of length len; 0 when there is none.
+int find_name(int base, int count, const Chars<SYM_NAME>& key, int len) {
+    for (int k = 1; k <= count; ++k)
+        if (b3.SYMLEN(base + k) == len && b2.SYMNAM(base + k) == key) return k;
+    return 0;
+}
+
+// A new last entry of the table at base, with count entries and room for
+// limit, named key of length len: its number, or 0 (refused) when the table
+// is full.
+int add_name(int base, int& count, int limit, const Chars<SYM_NAME>& key, int len) {
+    if (count >= std::min(limit, kIndexLimit)) {
+        refuse(EV_TABLE_FULL);
+        return 0;
+    }
+    const int k = ++count;
+    b2.SYMNAM(base + k) = key;
+    b3.SYMLEN(base + k) = len;
+    return k;
 }
 
 // addtab: the token of a name, found or added. function: the name stands
@@ -152,8 +174,7 @@ int addtab(std::string_view name, bool function) {
     const int len = static_cast<int>(name.size());
     const Chars<SYM_NAME> key(name.substr(0, SYM_NAME));
     if (function) {
-        for (int k = 1; k <= b4.NUMFUN; ++k)
-            if (same_name(kFunSlot + k, key, len)) return TK_FUNCT + k;
+        if (const int k = find_name(kFunSlot, b4.NUMFUN, key, len)) return TK_FUNCT + k;
         int code = jfunc(name);
         if (code == 0) {
             // Reported once the syntax check has passed, so that a text with
@@ -161,13 +182,8 @@ int addtab(std::string_view name, bool function) {
             if (ccompl.UNKFUN.empty()) ccompl.UNKFUN = std::string(name);
             return TK_FUNCT;
         }
-        if (b4.NUMFUN >= std::min(MAX_FUNREFS, kIndexLimit)) {
-            refuse(EV_TABLE_FULL);
-            return 0;
-        }
-        int k = ++b4.NUMFUN;
-        b2.SYMNAM(kFunSlot + k) = key;
-        b3.SYMLEN(kFunSlot + k) = len;
+        const int k = add_name(kFunSlot, b4.NUMFUN, MAX_FUNREFS, key, len);
+        if (k == 0) return 0;
         b5.IFUNC(k) = code;
         return TK_FUNCT + k;
     }
@@ -183,27 +199,15 @@ int addtab(std::string_view name, bool function) {
         value = by_free ? free : fixed;
     }
     if (constant) {
-        for (int k = 1; k <= b4.NUMCNST; ++k)
-            if (same_name(kConstSlot + k, key, len)) return TK_CONST + k;
-        if (b4.NUMCNST >= std::min(MAX_CONSTS, kIndexLimit)) {
-            refuse(EV_TABLE_FULL);
-            return 0;
-        }
-        int k = ++b4.NUMCNST;
-        b2.SYMNAM(kConstSlot + k) = key;
-        b3.SYMLEN(kConstSlot + k) = len;
+        if (const int k = find_name(kConstSlot, b4.NUMCNST, key, len)) return TK_CONST + k;
+        const int k = add_name(kConstSlot, b4.NUMCNST, MAX_CONSTS, key, len);
+        if (k == 0) return 0;
         b3a.CVAL(k) = value;
         return TK_CONST + k;
     }
-    for (int k = 1; k <= b4.NUMVAR; ++k)
-        if (same_name(k, key, len)) return TK_VAR + k;
-    if (b4.NUMVAR >= std::min(MAX_VARS, kIndexLimit)) {
-        refuse(EV_TABLE_FULL);
-        return 0;
-    }
-    int k = ++b4.NUMVAR;
-    b2.SYMNAM(k) = key;
-    b3.SYMLEN(k) = len;
+    if (const int k = find_name(kVarSlot, b4.NUMVAR, key, len)) return TK_VAR + k;
+    const int k = add_name(kVarSlot, b4.NUMVAR, MAX_VARS, key, len);
+    if (k == 0) return 0;
     b1.VARVAL(k) = 0.0;
     cvassn.IASSGN(k) = 0;
     cvassn.IWARND(k) = 0;

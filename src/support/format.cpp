@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "support/convert.hpp"
 
@@ -183,29 +185,13 @@ class FormatParser {
 
     // descriptor -> 'I' w ['.' m] | ('F'|'D') w '.' d | ('E'|'G') w '.' d ['E' e] | 'A' [w]
     bool parse_descriptor(std::vector<Node>& out, char letter, int r) {
-        Node nd = make_node(Op::Literal, r);
-        switch (letter) {
-            case 'I':
-                nd.op = Op::Int;
-                break;
-            case 'F':
-                nd.op = Op::Fixed;
-                break;
-            case 'E':
-                nd.op = Op::Exp;
-                break;
-            case 'D':
-                nd.op = Op::Dexp;
-                break;
-            case 'G':
-                nd.op = Op::General;
-                break;
-            case 'A':
-                nd.op = Op::Text;
-                break;
-            default:
-                return false;
-        }
+        static constexpr std::pair<char, Op> DESCRIPTORS[] = {{'I', Op::Int},     {'F', Op::Fixed},
+                                                              {'E', Op::Exp},     {'D', Op::Dexp},
+                                                              {'G', Op::General}, {'A', Op::Text}};
+        const auto* known = std::find_if(std::begin(DESCRIPTORS), std::end(DESCRIPTORS),
+                                         [letter](const auto& d) { return d.first == letter; });
+        if (known == std::end(DESCRIPTORS)) return false;
+        Node nd = make_node(known->second, r);
         ++i_;
         if (nd.op == Op::Text) {
             int w = 0;
@@ -406,6 +392,62 @@ std::string edit_item(const Node& nd, const Item& it, int scale) {
     }
 }
 
+//// format control ////
+
+// The walk through a compiled format that writing and reading share: groups
+// and their repeats, the colon, the scale factor, and the data descriptors,
+// each of which takes the next of the count items until they run out.
+// Derived edits the rest: literal(text), skip(n), slash(n) and data(node, k)
+// for item k (0-based); a data edit that fails sets stopped_.
+template <typename Derived>
+class FormatWalk {
+  protected:
+    explicit FormatWalk(std::size_t count) : count_(count) {}
+
+    std::size_t count_;
+    std::size_t next_ = 0;  // the next item
+    int scale_ = 0;
+    bool stopped_ = false;
+
+    void run_list(const std::vector<Node>& list, std::size_t from = 0) {
+        for (std::size_t k = from; k < list.size() && !stopped_; ++k) run_node(list[k]);
+    }
+
+  private:
+    void run_node(const Node& nd) {
+        Derived& edit = static_cast<Derived&>(*this);
+        switch (nd.op) {
+            case Op::Group:
+                for (int r = 0; r < nd.repeat && !stopped_; ++r) run_list(nd.kids);
+                return;
+            case Op::Literal:
+                edit.literal(nd.text);
+                return;
+            case Op::Skip:
+                edit.skip(nd.repeat);
+                return;
+            case Op::Slash:
+                edit.slash(nd.repeat);
+                return;
+            case Op::Colon:
+                stopped_ = next_ >= count_;
+                return;
+            case Op::Scale:
+                scale_ = nd.w;
+                return;
+            default:
+                break;
+        }
+        for (int r = 0; r < nd.repeat && !stopped_; ++r) {
+            if (next_ >= count_) {
+                stopped_ = true;
+                return;
+            }
+            edit.data(nd, next_++);
+        }
+    }
+};
+
 //// output driver ////
 
 // Index of the last top-level group, where format reversion resumes.
@@ -416,12 +458,12 @@ std::size_t reversion_point(const std::vector<Node>& top) {
     return at;
 }
 
-class Writer {
+class Writer : FormatWalk<Writer> {
   public:
-    explicit Writer(const std::vector<Item>& items) : items_(items) {}
+    explicit Writer(const std::vector<Item>& items) : FormatWalk(items.size()), items_(items) {}
 
     std::vector<std::string> run(const std::vector<Node>& top) {
-        run_list(top, 0);
+        run_list(top);
         std::size_t before = 0;
         // Reversion: a new line, then the format again from the last top-level
         // group; stop if a pass consumes nothing (no data descriptor there).
@@ -435,13 +477,11 @@ class Writer {
     }
 
   private:
+    friend FormatWalk<Writer>;
     const std::vector<Item>& items_;
-    std::size_t next_ = 0;
     std::vector<std::string> lines_;
     std::string cur_;
     std::size_t skip_ = 0;  // blanks of nX not yet written
-    int scale_ = 0;
-    bool stopped_ = false;
 
     void new_line() {
         lines_.push_back(std::move(cur_));
@@ -457,41 +497,12 @@ class Writer {
         cur_ += text;
     }
 
-    void run_list(const std::vector<Node>& list, std::size_t from) {
-        for (std::size_t k = from; k < list.size() && !stopped_; ++k) run_node(list[k]);
+    void literal(const std::string& text) { put(text); }
+    void skip(int n) { skip_ += static_cast<std::size_t>(n); }
+    void slash(int n) {
+        for (int r = 0; r < n; ++r) new_line();
     }
-
-    void run_node(const Node& nd) {
-        switch (nd.op) {
-            case Op::Group:
-                for (int r = 0; r < nd.repeat && !stopped_; ++r) run_list(nd.kids, 0);
-                return;
-            case Op::Literal:
-                put(nd.text);
-                return;
-            case Op::Skip:
-                skip_ += static_cast<std::size_t>(nd.repeat);
-                return;
-            case Op::Slash:
-                for (int r = 0; r < nd.repeat; ++r) new_line();
-                return;
-            case Op::Colon:
-                stopped_ = next_ >= items_.size();
-                return;
-            case Op::Scale:
-                scale_ = nd.w;
-                return;
-            default:
-                break;
-        }
-        for (int r = 0; r < nd.repeat; ++r) {
-            if (next_ >= items_.size()) {
-                stopped_ = true;
-                return;
-            }
-            put(edit_item(nd, items_[next_++], scale_));
-        }
-    }
+    void data(const Node& nd, std::size_t k) { put(edit_item(nd, items_[k], scale_)); }
 };
 
 //// list-directed output ////
@@ -600,10 +611,10 @@ bool int_from_text(std::string_view s, int& value) {
     return true;
 }
 
-class Reader {
+class Reader : FormatWalk<Reader> {
   public:
     Reader(std::string_view line, std::initializer_list<Target> targets)
-        : line_(line), targets_(targets) {}
+        : FormatWalk(targets.size()), line_(line), targets_(targets) {}
 
     bool run(const std::vector<Node>& top) {
         // The format's end or a '/' ends the data: the line is the only record.
@@ -612,12 +623,10 @@ class Reader {
     }
 
   private:
+    friend FormatWalk<Reader>;
     std::string_view line_;
     std::initializer_list<Target> targets_;
-    std::size_t next_ = 0;
     std::size_t pos_ = 0;
-    int scale_ = 0;
-    bool stopped_ = false;
     bool failed_ = false;
 
     // The next w columns of the line, padded with blanks past its end.
@@ -629,40 +638,11 @@ class Reader {
         return f;
     }
 
-    void run_list(const std::vector<Node>& list) {
-        for (std::size_t k = 0; k < list.size() && !stopped_; ++k) run_node(list[k]);
-    }
-
-    void run_node(const Node& nd) {
-        switch (nd.op) {
-            case Op::Group:
-                for (int r = 0; r < nd.repeat && !stopped_; ++r) run_list(nd.kids);
-                return;
-            case Op::Literal:
-                pos_ += nd.text.size();
-                return;
-            case Op::Skip:
-                pos_ += static_cast<std::size_t>(nd.repeat);
-                return;
-            case Op::Slash:
-                stopped_ = true;
-                return;
-            case Op::Colon:
-                stopped_ = next_ >= targets_.size();
-                return;
-            case Op::Scale:
-                scale_ = nd.w;
-                return;
-            default:
-                break;
-        }
-        for (int r = 0; r < nd.repeat && !stopped_; ++r) {
-            if (next_ >= targets_.size()) {
-                stopped_ = true;
-                return;
-            }
-            if (!read_item(nd, targets_.begin()[next_++])) failed_ = stopped_ = true;
-        }
+    void literal(const std::string& text) { pos_ += text.size(); }
+    void skip(int n) { pos_ += static_cast<std::size_t>(n); }
+    void slash(int) { stopped_ = true; }
+    void data(const Node& nd, std::size_t k) {
+        if (!read_item(nd, targets_.begin()[k])) failed_ = stopped_ = true;
     }
 
     bool read_item(const Node& nd, const Target& t) {
