@@ -99,6 +99,8 @@ void winitlsr() {
         claser.ILASER = 0;
         return;
     }
+    // A plot file cut short by a full disk must not pass for a finished one.
+    units::report_failures(wplotinf.LUNPS);
     put(fmt::line("(A16,A10)", {"%!tilvo   file: ", claser.PSNAME.view()}));
     for (const char* text :
          {" 0 setlinewidth /n {0 setgray stroke newpath ", "moveto} def ",
