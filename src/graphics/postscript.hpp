@@ -3,7 +3,9 @@
 // file, the page in landscape (the plot's x runs up the page). Path points
 // are buffered four to a line with one-letter operators defined in the
 // header: m move, d line, c line and close, n stroke in black and start a new
-// path, s fill with the gray given before it.
+// path, s fill with the gray given before it. Page points are written within
+// 10000 points of the origin: lines and outlines reaching further are cut
+// there, so that every number stays short and the page shows what it would.
 #pragma once
 
 #include <string>
