@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -247,6 +248,29 @@ TEST(FieldPlots, PicturesReachingFarOffThePageRenderAndKeepTheirPagePart) {
                                PagePoint{100.0, 275.0}, PagePoint{350.0, 275.0}})
         EXPECT_LT(darkest_near(image, p[0], p[1]), 64) << p[0] << " " << p[1];
     EXPECT_GT(darkest_near(image, 150.0, 150.0), 200);
+}
+
+// A plot name that reads as a number (E9 is 1.0E9) would name no file: the
+// record is refused with the field and the name to quote; quoted, the name
+// is the file's.
+TEST(FieldPlots, APlotNameThatReadsAsANumberIsRefusedNamingItsField) {
+    const std::vector<std::string> names = {"E0", "E9", "E1X", "5", "%X"};
+    std::string records;
+    for (const std::string& n : names) records += "TWODIM,LASER=" + n + "\n";
+    auto r = run_kavren(project(records + "TWODIM,LASER=\"E1\"\n"));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const Lines err = r.lines("decks/job.err");
+    for (const std::string& n : names) {
+        EXPECT_TRUE(contains_line(
+            err, " LASER NAME READS AS A NUMBER IN FIELD   3: QUOTE IT, \"" + n + "\""))
+            << n << "\n"
+            << show(r);
+        EXPECT_TRUE(contains_line(err, " TWODIM,LASER=" + n)) << n;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.dir / "print"),
+                            std::filesystem::directory_iterator()),
+              1);
+    renders(r.file("print/e1"));
 }
 
 TEST(FieldPlots, TridimOfAZeroSolutionWritesNoFile) {

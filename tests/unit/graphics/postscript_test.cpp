@@ -260,9 +260,13 @@ TEST_F(PostScriptTest, LaserWordOnTheRecordNamesTheFileInLowerCase) {
     struct Case {
         const char* record;
         int ilaser;
+        const char* name;
     };
-    const Case cases[] = {
-        {"PLOT,LASER=FIG1\n", 1}, {"PLOT,LASER=5\n", 0}, {"PLOT,LASER\n", 0}, {"PLOT\n", 0}};
+    // A name that reads as a number is kept as typed when quoted.
+    const Case cases[] = {{"PLOT,LASER=FIG1\n", 1, "fig1      "},
+                          {"PLOT,LASER=\"E1\"\n", 1, "e1        "},
+                          {"PLOT,LASER\n", 0, ""},
+                          {"PLOT\n", 0, ""}};
     for (const Case& c : cases) {
         deck(c.record);
         read();
@@ -270,7 +274,7 @@ TEST_F(PostScriptTest, LaserWordOnTheRecordNamesTheFileInLowerCase) {
         inqlsr();
         EXPECT_EQ(claser.ILASER, c.ilaser) << c.record;
         if (c.ilaser == 1) {
-            EXPECT_EQ(claser.PSNAME.str(), "fig1      ");
+            EXPECT_EQ(claser.PSNAME.str(), c.name);
         }
     }
 }
