@@ -184,6 +184,20 @@ void report_field_error(int code, int k) {
     ffldou(0, MSG_ERROR, reader_detail::field_error_message(code, k));
 }
 
+// A plot's file name (LASER=name) typed so that it reads as a number, or
+// fails as one (E1 is 10.0, E1X an invalid number), would name no file: the
+// record is refused, saying how to write the name.
+bool refuse_numeric_plot_name(const SplitField& f, int k) {
+    if (k < 2 || f.quoted || f.unclosed_quote || iodati.ITYPE(k - 1) != FT_WORD ||
+        iodatc.FWORD(k - 1) != Word8("LASER"))
+        return false;
+    const int t = iodati.ITYPE(k);
+    if (t == FT_WORD || t == FT_DEFAULT) return false;
+    ffldou(0, MSG_ERROR,
+           "LASER NAME READS AS A NUMBER IN FIELD " + i3(k) + ": QUOTE IT, \"" + f.text + "\"");
+    return true;
+}
+
 // Reads the next raw line of the current input; false at its end.
 bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
     for (;;) {
@@ -495,7 +509,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 }
                 int k = iodati.NFIELD;
                 int err = f.unclosed_quote ? 8 : reader_detail::pfield(f.text, f.quoted, k);
-                if (err) {
+                if (refuse_numeric_plot_name(f, k)) {
+                    faulty = true;
+                } else if (err) {
                     report_field_error(err, k);
                     faulty = true;
                 }

@@ -1,6 +1,7 @@
 #include "graphics/postscript.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -70,6 +71,113 @@ bool finite(double x, double y) {
     return std::isfinite(x) && std::isfinite(y);
 }
 
+//// the reach of the page ////
+
+// Page points are written within this distance of the origin on each axis,
+// some ten times the page, so that every number stays short enough for any
+// PostScript reader. What lies further off is cut at the edge of this square
+// along the lines that reach it: the part on the page is drawn unchanged.
+constexpr double kReach = 10000.0;
+
+using PagePoint = std::array<double, 2>;
+
+bool within_reach(double x, double y) {
+    return std::abs(x) <= kReach && std::abs(y) <= kReach;
+}
+
+PagePoint pulled_in(double x, double y) {
+    return {std::clamp(x, -kReach, kReach), std::clamp(y, -kReach, kReach)};
+}
+
+// One edge of the square: the points with side * p[axis] <= kReach are inside.
+struct Edge {
+    int axis;
+    double side;
+    bool inside(const PagePoint& p) const { return side * p[axis] <= kReach; }
+    // Where the segment a-b, one end on each side, crosses the edge. The
+    // sums are in long double, so that points as far apart as doubles go
+    // give no overflow.
+    PagePoint crossing(const PagePoint& a, const PagePoint& b) const {
+        const int other = 1 - axis;
+        const long double t = (side * kReach - static_cast<long double>(a[axis])) /
+                              (static_cast<long double>(b[axis]) - a[axis]);
+        PagePoint p{};
+        p[axis] = side * kReach;
+        p[other] =
+            static_cast<double>(a[other] + t * (static_cast<long double>(b[other]) - a[other]));
+        return p;
+    }
+};
+
+constexpr Edge kEdges[4] = {{0, 1.0}, {0, -1.0}, {1, 1.0}, {1, -1.0}};
+
+// Cuts the segment a-b to the square; false when none of it lies inside.
+bool cut_segment(PagePoint& a, PagePoint& b) {
+    for (const Edge& e : kEdges) {
+        const bool ain = e.inside(a), bin = e.inside(b);
+        if (!ain && !bin) return false;
+        if (!ain) a = e.crossing(a, b);
+        if (!bin) b = e.crossing(a, b);
+    }
+    return true;
+}
+
+// Cuts a closed polygon to the square, one edge at a time: a stretch outside
+// an edge becomes a stretch along it, so a fill covers what it covered on
+// the page and an outline keeps its part there.
+std::vector<PagePoint> cut_polygon(std::vector<PagePoint> poly) {
+    for (const Edge& e : kEdges) {
+        std::vector<PagePoint> out;
+        const std::size_t n = poly.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const PagePoint& a = poly[(i + n - 1) % n];
+            const PagePoint& b = poly[i];
+            if (e.inside(a) != e.inside(b)) out.push_back(e.crossing(a, b));
+            if (e.inside(b)) out.push_back(b);
+        }
+        poly.swap(out);
+    }
+    return poly;
+}
+
+// Where the lines of a stream of points stand: the last point given and the
+// last written, which a line cut at the edge first moves to when it starts
+// elsewhere. One for the path buffer, one for the direct lines.
+struct Pen {
+    bool known = false;  // a point was given since the file opened
+    PagePoint given{};
+    PagePoint written{};
+};
+Pen g_pen;
+Pen g_direct;
+
+void buffer_point(const PagePoint& p, char op) {
+    g_points[g_count++] = {p[0], p[1], op};
+    g_pen.written = p;
+    if (g_count == 4) write_buffer();
+}
+
+// A point of the path: a move goes to the nearest point within reach, a
+// line is cut at the edge, and nothing of a line wholly outside is written.
+// Closed outlines come whole and already cut from wpoly.
+void path_point(double x, double y, char op) {
+    const PagePoint p{x, y};
+    const bool move = op == 'm' || op == 'n';
+    if (move || !g_pen.known) {
+        buffer_point(within_reach(x, y) ? p : pulled_in(x, y), op);
+    } else if (within_reach(x, y) && within_reach(g_pen.given[0], g_pen.given[1])) {
+        buffer_point(p, op);
+    } else {
+        PagePoint a = g_pen.given, b = p;
+        if (cut_segment(a, b)) {
+            if (a != g_pen.written) buffer_point(a, 'm');
+            buffer_point(b, b == p ? op : 'd');
+        }
+    }
+    g_pen.known = true;
+    g_pen.given = p;
+}
+
 }  // namespace
 
 //// the file ////
@@ -99,6 +207,8 @@ void winitlsr() {
         claser.ILASER = 0;
         return;
     }
+    // A plot file cut short by a full disk must not pass for a finished one.
+    units::report_failures(wplotinf.LUNPS);
     put(fmt::line("(A16,A10)", {"%!tilvo   file: ", claser.PSNAME.view()}));
     for (const char* text :
          {" 0 setlinewidth /n {0 setgray stroke newpath ", "moveto} def ",
@@ -107,6 +217,7 @@ void winitlsr() {
           "/s { setgray fill newpath } def", "/m {moveto} def  /d {lineto} def  newpath",
           "50 50 translate newpath"})
         put_free(text);
+    g_pen = g_direct = Pen{};
 }
 
 bool ps_writing() {
@@ -122,8 +233,32 @@ void ps_finish() {
 }
 
 void ps_direct(double px, double py, char op) {
+    const auto line = [](const PagePoint& p, char letter) {
+        put("  " + fixed(p[0], 5, 1) + " " + fixed(p[1], 5, 1) + " " + letter + " ");
+    };
+    const PagePoint p{px, py};
+    if (op == 'm') {
+        // A text shown next needs a current point: one that is not finite
+        // leaves the text off the page.
+        g_direct.known = finite(px, py);
+        g_direct.given = p;
+        g_direct.written = g_direct.known ? pulled_in(px, py) : PagePoint{kReach, kReach};
+        line(g_direct.written, 'm');
+        return;
+    }
     if (!finite(px, py)) return;
-    put("  " + fixed(px, 5, 1) + " " + fixed(py, 5, 1) + " " + op + " ");
+    PagePoint a = g_direct.given, b = p;
+    if (!g_direct.known) {
+        // A line from no known point is only a move.
+        g_direct.written = pulled_in(px, py);
+        line(g_direct.written, 'm');
+    } else if (cut_segment(a, b)) {
+        if (a != g_direct.written) line(a, 'm');
+        line(b, op);
+        g_direct.written = b;
+    }
+    g_direct.known = true;
+    g_direct.given = p;
 }
 
 //// the path buffer ////
@@ -137,9 +272,9 @@ void outlsr(double x, double y, int kode) {
             op = 'n';
             wplotinf.NPATH = 0;
         }
-        g_points[g_count++] = {x, y, op};
+        path_point(x, y, op);
     }
-    if (g_count == 4 || ((kode == 9 || kode < 0) && g_count > 0)) write_buffer();
+    if ((kode == 9 || kode < 0) && g_count > 0) write_buffer();
     if (kode == 9) {
         // A flush to a nonzero point empties the buffer without the stroke.
         if (g_stroke_due && x == 0.0 && y == 0.0) put("0 setgray stroke");
@@ -189,16 +324,26 @@ void wdrawa(double x, double y) {
 
 void wpoly(int n, const double* xy) {
     // Points that are not finite are left out of the path.
-    std::vector<double> p;
+    std::vector<PagePoint> p;
+    bool all_within = true;
     for (int i = 0; i < n; ++i) {
         double px = 0.0, py = 0.0;
         wconv(xy[2 * i], xy[2 * i + 1], px, py);
-        if (finite(px, py)) p.insert(p.end(), {px, py});
+        if (!finite(px, py)) continue;
+        p.push_back({px, py});
+        all_within = all_within && within_reach(px, py);
     }
-    const int m = static_cast<int>(p.size() / 2);
+    if (!all_within) {
+        const PagePoint first = p.front();
+        p = cut_polygon(std::move(p));
+        // Still a new path, which strokes the one before it: a fill that
+        // follows must not take that path for its own.
+        if (p.empty()) p.push_back(pulled_in(first[0], first[1]));
+    }
+    const int m = static_cast<int>(p.size());
     for (int i = 0; i < m; ++i) {
         const int kode = i == 0 ? 4 : i == m - 1 ? 3 : 1;
-        outlsr(p[2 * i], p[2 * i + 1], kode);
+        outlsr(p[i][0], p[i][1], kode);
     }
 }
 
@@ -290,6 +435,7 @@ namespace ps_detail {
 void reset() {
     g_count = 0;
     g_stroke_due = false;
+    g_pen = g_direct = Pen{};
     wplotinf.NPATH = 0;
 }
 }  // namespace ps_detail

@@ -3,7 +3,9 @@
 // file, the page in landscape (the plot's x runs up the page). Path points
 // are buffered four to a line with one-letter operators defined in the
 // header: m move, d line, c line and close, n stroke in black and start a new
-// path, s fill with the gray given before it.
+// path, s fill with the gray given before it. Page points are written within
+// 10000 points of the origin: lines and outlines reaching further are cut
+// there, so that every number stays short and the page shows what it would.
 #pragma once
 
 #include <string>
@@ -20,7 +22,9 @@ void inqlsr();
 // Opens "print/" + PSNAME and writes the header; a file still open from an
 // earlier plot is finished and closed first. A name holding "/" or beginning
 // with "." and a file that cannot be opened are refused with an error
-// message: ILASER := 0 and the plot goes on without its file.
+// message: ILASER := 0 and the plot goes on without its file. A file that
+// cannot be written whole is reported as a file not written
+// (units::report_failures).
 void winitlsr();
 // The path buffer: kode 0 move (n when more than 500 calls came since the
 // last n), 1 line, 3 line and close, 4 new path, 5 arrow; 9 writes the

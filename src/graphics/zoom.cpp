@@ -2,12 +2,14 @@
 #include "graphics/zoom.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "graphics/pick.hpp"
 #include "records/control.hpp"
 #include "records/io.hpp"
+#include "support/format.hpp"
 
 namespace kavren {
 
@@ -47,10 +49,18 @@ void getzoom(double& xmin, double& ymin, double& xmax, double& ymax, int& iflag)
     double v[4] = {};
     // A deck read in menu mode keeps its numbers: its plots are not on the screen.
     const bool clicks = cmode.IMENU == 1 && cinout.LUIN == cinout.LUKBD;
-    bool ok = clicks ? zoom_clicks(v) : zoom_fields(v);
-    if (ok && !(v[0] < v[2] && v[1] < v[3])) ok = false;
-    if (!ok) {
+    if (!(clicks ? zoom_clicks(v) : zoom_fields(v))) {
         ffldou(0, MSG_ERROR, "ZOOMING PARAMETERS UNREADABLE");
+        return;
+    }
+    // A window without width or height, or with its bounds reversed, says
+    // which bounds are at fault.
+    for (int axis = 0; axis < 2; ++axis) {
+        if (v[axis] < v[axis + 2]) continue;
+        const std::string lo = axis == 0 ? "XMIN=" : "YMIN=", hi = axis == 0 ? "XMAX=" : "YMAX=";
+        ffldou(0, MSG_ERROR,
+               fmt::line("(A,E12.4,A,E12.4)", {"ZOOM WINDOW EMPTY: " + lo, v[axis],
+                                               " IS NOT BELOW " + hi, v[axis + 2]}));
         return;
     }
     xmin = v[0];

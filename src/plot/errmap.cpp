@@ -63,15 +63,21 @@ void draw_band_element(const NodePoints& p, const int* nord, double e, const dou
     double poly[2 * OUTLINE_POINTS];
     const int np = element_outline(p, nord, poly);
     const int il = error_band(e, lev, nlevel);
+    int icol = 0;
     if (machine.ICOLOR == 1) {
         mfill(np - 1, poly, il);
-    } else if (band_numbers) {
-        mtcolor(0, 1);
-        mmovet(p(1, 9), p(2, 9));
-        mnum(il);
+        mpline(np, poly, icol);
+    } else {
+        // The outline comes first: its stroke sets the PostScript file's
+        // colour back to black, which the clip of the plot area leaves at
+        // white, before the number is shown.
+        mpline(np, poly, icol);
+        if (band_numbers) {
+            mtcolor(0, 1);
+            mmovet(p(1, 9), p(2, 9));
+            mnum(il);
+        }
     }
-    int icol = 0;
-    mpline(np, poly, icol);
 }
 
 void band_map_frame(double xmin, double xmax, double ymin, double ymax, double f) {

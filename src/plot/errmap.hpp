@@ -26,9 +26,9 @@ int error_band(double e, const double* lev, int n);
 int element_outline(const NodePoints& p, const int* nord, double* poly);
 
 // One element of a band map: on a colour display its outline filled in the
-// colour of the band of e, on a monochrome one the band number at its centre
-// when band_numbers is set; then the outline in colour 0. nord: the orders
-// of the local nodes 1..9.
+// colour of the band of e, then the outline in colour 0; on a monochrome one
+// the outline in colour 0, then the band number at its centre in black when
+// band_numbers is set. nord: the orders of the local nodes 1..9.
 void draw_band_element(const NodePoints& p, const int* nord, double e, const double* lev,
                        int nlevel, bool band_numbers);
 

@@ -40,11 +40,15 @@ std::vector<std::string>& lost() {
 
 // Takes note of the outcome of a write, flush or close of u: the first
 // failure of a watched file is reported on standard error at once, naming the
-// file, and the file joins the list of files not written. Returns ok.
+// file, and the file joins the list of files not written, once for each
+// path. Returns ok.
 bool note(Unit& u, bool ok) {
     if (ok || !u.watched || u.failed) return ok;
     const int why = errno;
     u.failed = true;
+    // A file written again under the same name (a plot file replaced by the
+    // next plot) is reported once.
+    if (std::find(lost().begin(), lost().end(), u.path) != lost().end()) return ok;
     lost().push_back(u.path);
     std::fflush(stdout);
     std::fprintf(stderr, " *** UNABLE TO WRITE FILE %s: %s\n", u.path.c_str(),

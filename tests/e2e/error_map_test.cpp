@@ -131,6 +131,43 @@ TEST(ErrorMap, LegendHoldsTheH1TotalAndTheDofCountOfErrest) {
     EXPECT_FALSE(r.exists("print/err4"));
 }
 
+// On a monochrome display every element carries its band number, shown in
+// black where the PostScript page puts it: the first one too, right after
+// the clip of the plot area.
+TEST(ErrorMap, MonochromeBandNumbersAllShowOnThePage) {
+    Project p = colour_job(grid_deck(2, 2, 0, 0, 1, 1) + kOmegaExp + kEnter +
+                           "SOLVE\nERREST\nDISERR=2,LASER=MONO\nQUIT\n");
+    p.config = "MODE=COMMAND\nDISPLAY=MONO\nCUSTOM=0\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    // The texts inside the clip, each at the direct move before it.
+    const Lines ps = r.lines("print/mono");
+    std::vector<PagePoint> at;
+    bool inside = false;
+    for (std::size_t i = 1; i < ps.size(); ++i) {
+        if (ps[i] == " clip 0 setlinewidth") inside = true;
+        if (ps[i].rfind(" grestore", 0) == 0) inside = false;
+        if (!inside || ps[i].find(") show") == std::string::npos) continue;
+        std::istringstream move(ps[i - 1]);
+        PagePoint q{};
+        std::string op;
+        ASSERT_TRUE(move >> q[0] >> q[1] >> op && op == "m") << ps[i - 1];
+        at.push_back(q);
+    }
+    ASSERT_EQ(at.size(), 4u) << r.file("print/mono");
+    testing::Pgm image;
+    ASSERT_TRUE(render_page(r.file("print/mono"), image));
+    // A text turned 90 degrees runs up the page from its point, its letters
+    // standing to the left of it.
+    for (const PagePoint& q : at) {
+        int darkest = 255;
+        for (int dx = -10; dx <= 0; ++dx)
+            for (int dy = 0; dy <= 12; ++dy)
+                darkest = std::min(darkest, darkest_near(image, q[0] + dx, q[1] + dy));
+        EXPECT_LT(darkest, 64) << q[0] << " " << q[1];
+    }
+}
+
 TEST(ErrorMap, GivenRangeCutsIntoTheNumberOfBandsAtMostSixteen) {
     const std::string mesh = grid_deck(2, 2, 0, 0, 1, 1);
     auto sixteen = run_map(mesh, "DISERR=2,LEVEL=20,MIN=0,MAX=1,LASER=LEV\n");

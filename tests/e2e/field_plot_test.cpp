@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -223,6 +224,53 @@ TEST(FieldPlots, TridimOptionsOfTheDriver) {
     EXPECT_FALSE(r.exists("print/t4"));  // the answer record was the current one
     EXPECT_EQ(count(out, " SET ELSET=?"), 2) << show(r);
     EXPECT_TRUE(r.exists("print/t5"));
+}
+
+// A stretch of 1E300 or a zoom window of 1E-40 puts the picture, or all but
+// a speck of it, far off the page; the files still render. A window of
+// 0.002 about the centre of the mesh keeps the two element sides through it.
+TEST(FieldPlots, PicturesReachingFarOffThePageRenderAndKeepTheirPagePart) {
+    auto r = run_kavren(
+        project("TRIDIM,YMULT=1E300,LASER=S1\nTWODIM\nTWODIM,ZOOM,0,0,1E-40,1E-40,LASER=Z1\n"
+                "MESH\nPLOT\nPLOT,ZOOM,0,0,1E-40,1E-40,LASER=Z2\n"
+                "PLOT,ZOOM,0.499,0.499,0.501,0.501,LASER=Z3\nEND\n"));
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_FALSE(contains_text(r.file("decks/job.err"), "ZOOM")) << show(r);
+    for (const char* name : {"s1", "z1", "z2", "z3"}) {
+        SCOPED_TRACE(name);
+        renders(r.file(std::string("print/") + name));
+    }
+    testing::Pgm image;
+    ASSERT_TRUE(render_page(r.file("print/z3"), image));
+    // The sides x = 0.5 and y = 0.5 cross at the centre of the picture,
+    // page (224.6, 275); away from them the elements are white.
+    for (const PagePoint& p : {PagePoint{224.6, 100.0}, PagePoint{224.6, 450.0},
+                               PagePoint{100.0, 275.0}, PagePoint{350.0, 275.0}})
+        EXPECT_LT(darkest_near(image, p[0], p[1]), 64) << p[0] << " " << p[1];
+    EXPECT_GT(darkest_near(image, 150.0, 150.0), 200);
+}
+
+// A plot name that reads as a number (E9 is 1.0E9) would name no file: the
+// record is refused with the field and the name to quote; quoted, the name
+// is the file's.
+TEST(FieldPlots, APlotNameThatReadsAsANumberIsRefusedNamingItsField) {
+    const std::vector<std::string> names = {"E0", "E9", "E1X", "5", "%X"};
+    std::string records;
+    for (const std::string& n : names) records += "TWODIM,LASER=" + n + "\n";
+    auto r = run_kavren(project(records + "TWODIM,LASER=\"E1\"\n"));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const Lines err = r.lines("decks/job.err");
+    for (const std::string& n : names) {
+        EXPECT_TRUE(contains_line(
+            err, " LASER NAME READS AS A NUMBER IN FIELD   3: QUOTE IT, \"" + n + "\""))
+            << n << "\n"
+            << show(r);
+        EXPECT_TRUE(contains_line(err, " TWODIM,LASER=" + n)) << n;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.dir / "print"),
+                            std::filesystem::directory_iterator()),
+              1);
+    renders(r.file("print/e1"));
 }
 
 TEST(FieldPlots, TridimOfAZeroSolutionWritesNoFile) {

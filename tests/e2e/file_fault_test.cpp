@@ -12,14 +12,16 @@
 namespace kavren::e2e {
 namespace {
 
-// Four bilinear squares on the unit square, boundaries 1..4; END of GEOMETRY
-// writes the grid file output.grid.
+// Four bilinear squares on the unit square, boundaries 1..4, drawn twice
+// into the PostScript file print/plot (the second plot replaces the first);
+// END of GEOMETRY writes the grid file output.grid.
 const char* const kSquare =
     "GEOMETRY\n"
     "NODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\n"
     "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nENDLOOPS\nEND\n"
     "BOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nBOUNDARY=2,IJ=3,1,3,3\nBOUNDARY=3,IJ=1,3,3,3\n"
     "BOUNDARY=4,IJ=1,1,1,3\nEND\n"
+    "MESH\nPLOT\nLASER=PLOT\nPLOT\nLASER=PLOT\nEND\n"
     "END\n";
 
 const char* const kPrevious = "the save file of an earlier run";
@@ -39,10 +41,12 @@ bool stderr_has(const RunResult& r, const std::string& line) {
     return contains_line(split_lines(r.err), line);
 }
 
-bool stderr_starts(const RunResult& r, const std::string& head) {
+// The lines of standard error that begin with head.
+int stderr_count(const RunResult& r, const std::string& head) {
+    int n = 0;
     for (const std::string& l : split_lines(r.err))
-        if (l.rfind(head, 0) == 0) return true;
-    return false;
+        if (l.rfind(head, 0) == 0) ++n;
+    return n;
 }
 
 // The run went on past the failing file: SAVE wrote its file.
@@ -54,7 +58,7 @@ void saved(const RunResult& r) {
 
 std::vector<FaultCase> fault_cases() {
     std::vector<FaultCase> v;
-    for (const char* f : {"decks/job.out", "decks/job.err", "for50", "output.grid"}) {
+    for (const char* f : {"decks/job.out", "decks/job.err", "for50", "output.grid", "print/plot"}) {
         std::string flat = f;
         for (char& c : flat)
             if (c == '/' || c == '.') c = '_';
@@ -65,8 +69,9 @@ std::vector<FaultCase> fault_cases() {
                      1,
                      {" *** RUN ENDED WITH FILES NOT WRITTEN: " + std::string(f)},
                      [f](const RunResult& r) {
-                         EXPECT_TRUE(stderr_starts(r, " *** UNABLE TO WRITE FILE " +
-                                                          std::string(f) + ": "));
+                         // Said once, however often the file was written.
+                         const std::string said = " *** UNABLE TO WRITE FILE " + std::string(f);
+                         EXPECT_EQ(stderr_count(r, said + ": "), 1) << show(r);
                          saved(r);
                      }});
     }

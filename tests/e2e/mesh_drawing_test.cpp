@@ -115,7 +115,8 @@ TEST(MeshDrawing, DeckPlotWritesTheMeshFilledByOrderInsideItsFrame) {
 TEST(MeshDrawing, ExecuteMeshLevelWritesItsFileAndAPlotAgainReplacesOne) {
     const std::string deck = std::string(kSquare) +
                              "MESH\nPLOT\nLASER=FIG1\nEND\nEND\n"
-                             "GEOMETRY\nMESH\nREFINE,1\nPLOT\nLASER=FIG1\nPLOT\nLASER=5\nEND\nEND\n"
+                             "GEOMETRY\nMESH\nREFINE,1\nPLOT\nLASER=FIG1\nPLOT\nLASER=5\nLASER\n"
+                             "END\nEND\n"
                              "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nMESH\nPLOT,LASER=FIG2\nEND\nQUIT\n";
     auto r = run_kavren(colour_project(deck));
     ASSERT_EQ(r.status, 0) << show(r);
@@ -127,8 +128,12 @@ TEST(MeshDrawing, ExecuteMeshLevelWritesItsFileAndAPlotAgainReplacesOne) {
     EXPECT_EQ(fig2[0], "%!tilvo   file: fig2");
     EXPECT_EQ(count(fig2, "0.857 s"), 8) << r.file("print/fig2");
     EXPECT_EQ(fig2.back(), " stroke showpage");
-    // LASER=5 names no file and says nothing.
+    // LASER=5 is refused, naming its field; the label record read in its
+    // place, LASER without a name, names no file and says nothing.
     EXPECT_FALSE(r.exists("print/5"));
+    EXPECT_TRUE(has(r.lines("decks/job.err"),
+                    " LASER NAME READS AS A NUMBER IN FIELD   2: QUOTE IT, \"5\""))
+        << show(r);
     EXPECT_EQ(r.out.find("POSTSCRIPT"), std::string::npos);
     EXPECT_EQ(r.file("decks/job.err").find("POSTSCRIPT"), std::string::npos);
 }

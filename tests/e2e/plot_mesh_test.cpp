@@ -119,6 +119,28 @@ TEST(PlotMesh, ZoomAtTheMeshLevel) {
     renders(r, "print/z2");
 }
 
+// Four readable numbers that make no window are refused with the bounds at
+// fault; the window in force stays.
+TEST(PlotMesh, AnEmptyOrReversedZoomWindowSaysWhichBoundsAreAtFault) {
+    auto r = run(square(true) +
+                 "MESH\nPLOT\nLASER=Z0\nPLOT\nZOOM,0.1,0.1,0.15,0.15\nPLOT\nZOOM,1,0,0,1,LASER=Z1\n"
+                 "PLOT\nZOOM,0.5,0.5,0.5,0.5,LASER=Z2\nEND\nEND\nQUIT\n");
+    ASSERT_EQ(r.status, 0) << show(r);
+    const Lines err = r.lines("decks/job.err");
+    EXPECT_TRUE(
+        contains_line(err, " ZOOM WINDOW EMPTY: XMIN=  0.1000E+01 IS NOT BELOW XMAX=  0.0000E+00"))
+        << r.file("decks/job.err");
+    EXPECT_TRUE(
+        contains_line(err, " ZOOM WINDOW EMPTY: XMIN=  0.5000E+00 IS NOT BELOW XMAX=  0.5000E+00"))
+        << r.file("decks/job.err");
+    EXPECT_EQ(count(err, " ZOOMING PARAMETERS UNREADABLE"), 0);
+    // Both plots keep the window of 0.1 to 0.15: the fills of order 2 are the
+    // key's box and one element, where the whole mesh has four.
+    EXPECT_EQ(count(r.lines("print/z0"), "0.857 s"), 5);
+    EXPECT_EQ(count(r.lines("print/z1"), "0.857 s"), 2);
+    EXPECT_EQ(count(r.lines("print/z2"), "0.857 s"), 2);
+}
+
 TEST(PlotMesh, ComponentOverlayAtTheMeshLevel) {
     auto r = run(square(true) + "MESH\nCOMPONENT=X\nPLOT\nLASER=C\nEND\nEND\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);

@@ -109,14 +109,24 @@ TEST_F(PickTest, ZoomClicksOnOnePixelRowAreRefused) {
     getzoom(x0, y0, x1, y1, iflag);
     EXPECT_EQ(iflag, 0);
     EXPECT_EQ(x0, 9);
+    EXPECT_NE(errors().find("ZOOM WINDOW EMPTY: YMIN="), std::string::npos) << errors();
 }
 
 TEST_F(PickTest, ZoomFromTheRecordTakesFourOrderedNumbers) {
     struct Case {
         const char* record;
         int iflag;
-    } cases[] = {{"PLOT,ZOOM,0,0,1", 0}, {"PLOT,ZOOM,1,0,0,1", 0}, {"PLOT,ZOOM,0,0,1,1", 1}};
+        const char* message;  // the error line, or nullptr
+    } cases[] = {{"PLOT,ZOOM,0,0,1", 0, " ZOOMING PARAMETERS UNREADABLE"},
+                 {"PLOT,ZOOM,1,0,0,1", 0,
+                  " ZOOM WINDOW EMPTY: XMIN=  0.1000E+01 IS NOT BELOW XMAX=  0.0000E+00"},
+                 {"PLOT,ZOOM,0.5,0.5,0.5,0.5", 0,
+                  " ZOOM WINDOW EMPTY: XMIN=  0.5000E+00 IS NOT BELOW XMAX=  0.5000E+00"},
+                 {"PLOT,ZOOM,0,1,1,-1", 0,
+                  " ZOOM WINDOW EMPTY: YMIN=  0.1000E+01 IS NOT BELOW YMAX= -0.1000E+01"},
+                 {"PLOT,ZOOM,0,0,1,1", 1, nullptr}};
     for (const Case& c : cases) {
+        const std::size_t before = errors().size();
         deck(std::string(c.record) + "\n");
         ASSERT_EQ(read(), 0);
         double x0 = 9, y0 = 9, x1 = 9, y1 = 9;
@@ -131,8 +141,9 @@ TEST_F(PickTest, ZoomFromTheRecordTakesFourOrderedNumbers) {
         } else {
             EXPECT_EQ(x0, 9) << c.record;
         }
+        const std::string said = errors().substr(before);
+        EXPECT_EQ(said, c.message ? std::string(c.message) + "\n" : "") << c.record;
     }
-    EXPECT_NE(errors().find("ZOOMING PARAMETERS UNREADABLE"), std::string::npos);
 }
 
 TEST_F(PickTest, OnlyAPictureOnTheScreenMovesThePickScale) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
+#include <sstream>
 
 #include "graphics_fixture.hpp"
 
@@ -128,15 +130,105 @@ TEST_F(PostScriptTest, NumbersTooWideForTheirFieldsAreWrittenWhole) {
     ftoa(-5.0, s, len, "(f10.1)");
     EXPECT_EQ(s, "-5.0");
     open_file();
-    outlsr(123456789.0, -1234567890.5, 0);
+    outlsr(-9999.5, 1234.5, 0);
     ps_direct(1234.5, -100.4, 'm');
     ps_direct(55.0, 110.0, 'd');
     wflush();
     const Lines b = body();
     EXPECT_EQ(b[0], "  1234.5 -100.4 m");
     EXPECT_EQ(b[1], "   55.0 110.0 d");
-    EXPECT_EQ(b[2], "123456789.0 -1234567890.5 m");
+    EXPECT_EQ(b[2], "-9999.5 1234.5 m");
     for (const std::string& l : b) EXPECT_EQ(l.find('*'), std::string::npos) << l;
+}
+
+// Page points far off the page are cut where their lines leave the square of
+// 10000 points about the origin, so that the numbers written stay short and
+// what lies on the page is drawn as it was.
+TEST_F(PostScriptTest, LinesReachingFarOffThePageAreCutAtTheEdgeOfReach) {
+    struct Step {
+        double x, y;
+        int kode;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        Lines want;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<Case> cases = {
+        {"a line from the page, slope 2, cut at the top edge",
+         {{100.0, 100.0, 0}, {1e30, 2e30, 1}},
+         {"100.0 100.0 m 5050.0 10000.0 d"}},
+        {"a line across the page from far left to far right",
+         {{-1e300, 275.0, 0}, {1e300, 275.0, 1}},
+         {"-10000.0 275.0 m 10000.0 275.0 d"}},
+        {"a line wholly off the page writes nothing but its move",
+         {{2e4, 0.0, 4}, {3e4, 1e5, 1}},
+         {"10000.0 0.0 n"}},
+        {"a line coming back onto the page moves to where it enters",
+         {{2e4, 0.0, 4}, {3e4, 1e5, 1}, {100.0, 0.0, 1}},
+         {"10000.0 0.0 n 3090.0 10000.0 m 100.0 0.0 d"}},
+        {"a line that ends on the page keeps its closing letter",
+         {{-1e6, 50.0, 4}, {50.0, 50.0, 3}},
+         {"-10000.0 50.0 n 50.0 50.0 c"}},
+    };
+    for (const Case& c : cases) {
+        ps_detail::reset();
+        open_file();
+        for (const Step& st : c.steps) outlsr(st.x, st.y, st.kode);
+        outlsr(1.0, 1.0, 9);
+        EXPECT_EQ(body(), c.want) << c.what;
+    }
+    // Ends as far apart as doubles go: whatever is drawn, every number is
+    // within reach.
+    const double big = std::numeric_limits<double>::max();
+    open_file();
+    for (double x : {-big, big, 0.0})
+        for (double y : {-big, big, 1e-300}) outlsr(x, y, 1);
+    double xy[8] = {-big, -big, big, -big, big, big, -big, 0.5 * big};
+    lscale.LPOINT = 1;
+    wpoly(4, xy);
+    wflush();
+    for (const std::string& l : body()) {
+        std::istringstream in(l);
+        for (std::string w; in >> w;) {
+            if (w.size() == 1 || w == "setgray" || w == "stroke") continue;
+            const double v = std::stod(w);
+            EXPECT_TRUE(std::isfinite(v) && std::abs(v) <= 10000.0) << l;
+        }
+    }
+    // The direct lines: a line cut at the edge, and a move that is not
+    // finite, which still gives a text shown next a point (off the page).
+    open_file();
+    ps_direct(100.0, 100.0, 'm');
+    ps_direct(1e30, 2e30, 'd');
+    ps_direct(inf, 0.0, 'm');
+    wtext("A", 1);
+    EXPECT_EQ(body(), (Lines{"  100.0 100.0 m", "  5050.0 10000.0 d", "  10000.0 10000.0 m",
+                             "  90 rotate (A) show stroke -90 rotate"}));
+}
+
+// A closed outline is cut as a polygon: a fill covers on the page what it
+// covered before, and an outline wholly off the page is still a new path.
+TEST_F(PostScriptTest, OutlinesReachingFarOffThePageKeepWhatTheyCoverOnIt) {
+    open_file();
+    lscale.LPOINT = 1;
+    claser.NGRAY = 2;
+    // A triangle around the whole page fills the square of reach.
+    const double around[6] = {-1e20, -1e20, 1e20, -1e20, 0.0, 1e20};
+    wpoly(3, around);
+    outlsr(0.0, 0.0, -2);
+    // A strip from the page far up: its page part is kept.
+    const double strip[8] = {0.0, 0.0, 100.0, 0.0, 100.0, 1e30, 0.0, 1e30};
+    wpoly(4, strip);
+    // Wholly off the page: one point, a new path that strokes the strip.
+    const double off[6] = {2e4, 0.0, 3e4, 0.0, 3e4, 1e4};
+    wpoly(3, off);
+    outlsr(0.0, 0.0, -2);
+    EXPECT_EQ(body(),
+              (Lines{"-10000.0 10000.0 n -10000.0 -10000.0 d 10000.0 -10000.0 d 10000.0 10000.0 c",
+                     "0.000 s", "0.0 10000.0 n 0.0 0.0 d 100.0 0.0 d 100.0 10000.0 c",
+                     "10000.0 0.0 n", "0.000 s"}));
 }
 
 TEST_F(PostScriptTest, ClipLinesFrameTheViewportAndTheWholeWindowIsWhite) {
@@ -168,9 +260,13 @@ TEST_F(PostScriptTest, LaserWordOnTheRecordNamesTheFileInLowerCase) {
     struct Case {
         const char* record;
         int ilaser;
+        const char* name;
     };
-    const Case cases[] = {
-        {"PLOT,LASER=FIG1\n", 1}, {"PLOT,LASER=5\n", 0}, {"PLOT,LASER\n", 0}, {"PLOT\n", 0}};
+    // A name that reads as a number is kept as typed when quoted.
+    const Case cases[] = {{"PLOT,LASER=FIG1\n", 1, "fig1      "},
+                          {"PLOT,LASER=\"E1\"\n", 1, "e1        "},
+                          {"PLOT,LASER\n", 0, ""},
+                          {"PLOT\n", 0, ""}};
     for (const Case& c : cases) {
         deck(c.record);
         read();
@@ -178,7 +274,7 @@ TEST_F(PostScriptTest, LaserWordOnTheRecordNamesTheFileInLowerCase) {
         inqlsr();
         EXPECT_EQ(claser.ILASER, c.ilaser) << c.record;
         if (c.ilaser == 1) {
-            EXPECT_EQ(claser.PSNAME.str(), "fig1      ");
+            EXPECT_EQ(claser.PSNAME.str(), c.name);
         }
     }
 }
