@@ -47,7 +47,7 @@ struct XLayer {
     int textloc_x = 0, textloc_y = 0;  // text position, y already flipped
     unsigned shift = 0;                // modifier state of the last key or button event
     std::string program_name;
-    bool lost = false;  // the connection broke: nothing may be sent on it any more
+    bool lost = false;  // the connection broke or the window is gone: nothing more is sent
 };
 
 XLayer& xl() {
@@ -75,6 +75,17 @@ short to_short(int v) {
 // the error file says where it ended. Nothing more is sent to the server.
 int on_io_error(Display*) {
     xl().lost = true;
+    sstop(0, "XWINDOW");
+}
+
+// Another client destroyed the window: no key or click can come any more,
+// and a wait for one would never end. The run ends as with a lost server.
+[[noreturn]] void window_gone() {
+    XLayer& x = xl();
+    x.lost = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:  the window on display '%s' is gone\n", x.program_name.c_str(),
+                 DisplayString(x.dpy));
     sstop(0, "XWINDOW");
 }
 
@@ -491,6 +502,9 @@ bool translate(XEvent& ev, int& kind, int& code, int& ix, int& iy) {
         case Expose:
             kind = 7, code = 0, ix = iy = 0;
             return true;
+        case DestroyNotify:
+            if (ev.xdestroywindow.window == x.xwindow) window_gone();
+            return false;
         default:
             return false;
     }

@@ -404,6 +404,25 @@ TEST_F(MenuMode, AnEnlargedWindowIsRepaintedWhole) {
     EXPECT_EQ(r.status, 0) << show(r);
 }
 
+TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
+    ASSERT_TRUE(start("STANDARD\n")) << show(s->run());
+    type("# before");
+    ASSERT_TRUE(logged("# BEFORE")) << show(s->run());
+    xdo({"windowclose", id});
+    const auto r = s->finish();
+    EXPECT_FALSE(r.timed_out) << show(r);
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_TRUE(contains_line(split_lines(r.err),
+                              "Kavren:  the window on display '" + server.display() + "' is gone"))
+        << show(r);
+    // The files were closed in order: the log holds what was typed, the error
+    // file says where the run ended.
+    EXPECT_TRUE(contains_text(r.file("decks/job.out"), "# BEFORE")) << show(r);
+    const std::vector<std::string> err = r.lines("decks/job.err");
+    EXPECT_TRUE(contains_line(err, "   *** RUN TERMINATED WITHOUT COMPLETION ***")) << show(r);
+    EXPECT_TRUE(contains_line(err, "       TERMINATION OCCURED IN ROUTINE--XWINDOW")) << show(r);
+}
+
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {
     Project p;
     p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
