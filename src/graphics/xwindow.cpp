@@ -71,22 +71,26 @@ short to_short(int v) {
 
 //// failures of the connection ////
 
-// A broken connection ends the run in order: the project files are closed and
-// the error file says where it ended. Nothing more is sent to the server.
-int on_io_error(Display*) {
-    xl().lost = true;
-    sstop(0, "XWINDOW");
-}
-
-// Another client destroyed the window: no key or click can come any more,
-// and a wait for one would never end. The run ends as with a lost server.
-[[noreturn]] void window_gone() {
+// Ends the run once the window can no longer be reached: one line on the
+// terminal says what became of it, then the stop closes the project files and
+// the error file says where the run ended. Nothing more is sent to the server.
+[[noreturn]] void end_without_window(const std::string& what) {
     XLayer& x = xl();
     x.lost = true;
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:  the window on display '%s' is gone\n", x.program_name.c_str(),
-                 DisplayString(x.dpy));
+    std::fprintf(stderr, "%s:  %s\n", x.program_name.c_str(), what.c_str());
     sstop(0, "XWINDOW");
+}
+
+int on_io_error(Display* dpy) {
+    end_without_window("lost the connection to display '" + std::string(DisplayString(dpy)) + "'");
+}
+
+// Another client destroyed the window: no key or click can come any more,
+// and a wait for one would never end.
+[[noreturn]] void window_gone() {
+    end_without_window("the window on display '" + std::string(DisplayString(xl().dpy)) +
+                       "' is gone");
 }
 
 // A request the server refused (a window destroyed by another client, say) is
