@@ -160,4 +160,21 @@ void drmenu(int menu) {
     if (window_drawing()) command_window.column(menu);
 }
 
+int upmenu(std::string_view name, int iflag) {
+    const Word8 word(name);
+    if (word == Word8("CREATE")) {
+        cmenu2 = Cmenu2();
+        return 0;
+    }
+    int k = 1;
+    while (k <= cmenu2.NMARK && Word8(cmenu2.MNAME(k).view().substr(0, 8)) != word) ++k;
+    if (k > cmenu2.NMARK) {
+        if (cmenu2.NMARK == MARKED_MENUS) return 1;
+        cmenu2.NMARK = k;
+        cmenu2.MNAME(k) = Chars<10>(word.view());
+    }
+    cmenu2.MNAME(k).col(9) = iflag == 1 ? '#' : ' ';
+    return 0;
+}
+
 }  // namespace kavren

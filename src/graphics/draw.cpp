@@ -352,6 +352,9 @@ void endpl() {
 PlotRepaint plot_repaint;
 
 void redraws() {
+    // The clip of the last plot was set for the window's size then; after a
+    // resize it would hide all that lies beyond the old size.
+    dclipoff();
     colormap(0);
     const int k = machine.ICOLOR == 1 ? 12 : 1;
     mdrbox(0, 0, 133, 100, k);

@@ -47,6 +47,33 @@ void point2(const double* xy, double px, double py, int n, int& inside) {
     inside = 1;
 }
 
+void points(int ix1, int iy1, int ix2, int iy2, const Arr1<int, 2>& ip, int& iout) {
+    // Sides in 64 bits: exact for coordinates up to 2^30 in size.
+    const long long x[5] = {ix1, ix2, ix2, ix1, ix1};
+    const long long y[5] = {iy1, iy1, iy2, iy2, iy1};
+    auto s = [&](int k) {
+        return (y[k + 1] - y[k]) * (ip(1) - x[k]) - (x[k + 1] - x[k]) * (ip(2) - y[k]);
+    };
+    const long long s1 = s(0);
+    iout = 1;
+    for (int k = 1; k < 4; ++k) {
+        const long long sk = s(k);
+        // The sign of the product, without forming it.
+        if (s1 == 0 || sk == 0 || (s1 < 0) != (sk < 0)) return;
+    }
+    iout = 0;
+}
+
+void viewp(double px, double py, double xa, double xb, double ya, double yb, int iflag,
+           int& inside) {
+    if (iflag == 0) {
+        inside = 1;
+        return;
+    }
+    const double rect[8] = {xa, ya, xb, ya, xb, yb, xa, yb};
+    point2(rect, px, py, 4, inside);
+}
+
 //// the click ////
 
 bool wait_release(Arr1<int, 2>& ixy, char& ch) {

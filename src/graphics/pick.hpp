@@ -19,6 +19,12 @@ void point1(int ix1, int iy1, int ix2, int iy2, double px, double py, int& iout)
 // (x, y pairs, counter-clockwise); a point on the line through the first two
 // vertices counts as inside.
 void point2(const double* xy, double px, double py, int n, int& inside);
+// iout as point1 for the integer point ip, in integer arithmetic.
+void points(int ix1, int iy1, int ix2, int iy2, const Arr1<int, 2>& ip, int& iout);
+// iflag 0: inside := 1. Otherwise inside as point2 of (px, py) in the
+// rectangle [xa, xb] x [ya, yb].
+void viewp(double px, double py, double xa, double xb, double ya, double yb, int iflag,
+           int& inside);
 
 // Waits for a mouse-button release, passing keys over: the pixel and the
 // button code ('g', 'f', 'e'). False when no window is open to click in.

@@ -411,6 +411,57 @@ void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy) {
     }
 }
 
+//// pointer and keys ////
+
+void clrwind() {
+    set_color(7);
+    if (g_open) screen_backend().clear(g_color);
+}
+
+void mculoc(int& ixp, int& iyp) {
+    ixp = iyp = 0;
+    if (!g_open) return;
+    const Pixel p = screen_backend().pointer();
+    iscale.IWIDTH = p.x;
+    iscale.IHEIGHT = p.y;
+    const float w = static_cast<float>(wsize.WSIZE);
+    ixp = ifix(double(float(p.x) / w * 100.0f));
+    iyp = ifix(double(float(p.y) / w * 100.0f));
+}
+
+namespace {
+
+// Key symbols of the X protocol that the key conversion names.
+constexpr unsigned long kBackSpace = 0xff08, kReturn = 0xff0d, kShiftL = 0xffe1, kShiftR = 0xffe2;
+
+// The shifted characters of a US keyboard.
+struct ShiftedKey {
+    char key, shifted;
+};
+constexpr ShiftedKey kUsShift[] = {
+    {'1', '!'}, {'2', '@'}, {'3', '#'}, {'4', '$'}, {'5', '%'}, {'6', '^'},
+    {'7', '&'}, {'8', '*'}, {'9', '('}, {'0', ')'}, {'-', '_'}, {'=', '+'},
+    {'[', '{'}, {']', '}'}, {';', ':'}, {',', '<'}, {'.', '>'}, {'/', '?'},
+};
+
+}  // namespace
+
+int iascii(unsigned long keysym, bool pressed, int& ishift) {
+    if (keysym == kShiftL || keysym == kShiftR) {
+        ishift = pressed ? 1 : 0;
+        return 0;
+    }
+    // Return and BackSpace are the same characters with Shift held.
+    if (keysym == kBackSpace) return 8;
+    if (keysym == kReturn) return 13;
+    if (ishift != 0) {
+        if (keysym >= 'a' && keysym <= 'z') return static_cast<int>(keysym - 'a' + 'A');
+        for (const ShiftedKey& k : kUsShift)
+            if (keysym == static_cast<unsigned long>(k.key)) return k.shifted;
+    }
+    return static_cast<int>(keysym);
+}
+
 //// save and restore, enable ////
 
 void dsave() {

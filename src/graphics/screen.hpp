@@ -62,6 +62,18 @@ void setwind(int ix1, int iy1, int ix2, int iy2);
 // and repaints on an expose in menu mode once a problem was chosen. Without a
 // window there is nothing to wait for: it returns Return as a key.
 void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy);
+// Fills the whole window with cell 7, which becomes the drawing colour.
+void clrwind();
+// The pointer's position in percent (ixp, iyp), each int(pixel / WSIZE * 100)
+// in single precision; its pixel is kept in the window-size words of iscale.
+// Without a window both are 0 and iscale stays.
+void mculoc(int& ixp, int& iyp);
+// The character of a key symbol of a US keyboard. A press of Shift_L or
+// Shift_R sets ishift and its release (pressed false) clears it; both give 0.
+// With ishift set, digits, minus, equals, brackets, semicolon, comma, period
+// and slash give their shifted characters and a-z give A-Z. BackSpace gives
+// 8 and Return 13; every other symbol comes back unchanged.
+int iascii(unsigned long keysym, bool pressed, int& ishift);
 // Hands the pixel rows of the plot area to the save and restore extension
 // points.
 void dsave();

@@ -54,8 +54,12 @@ class ScreenBackend {
     virtual void fill_polygon(int cell, const std::vector<Pixel>& points) = 0;
     // Draws text with its start at pixel at.
     virtual void text(int cell, Pixel at, std::string_view text) = 0;
+    // Fills the whole window with colour cell.
+    virtual void clear(int cell) = 0;
     // Sends what was drawn to the display.
     virtual void flush() = 0;
+    // The pointer's position in the window.
+    virtual Pixel pointer() = 0;
     // Waits for the next event.
     virtual ScreenEvent next_event() = 0;
     // Closes the window and the connection behind it (the end of a run that

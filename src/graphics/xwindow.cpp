@@ -47,7 +47,7 @@ struct XLayer {
     int textloc_x = 0, textloc_y = 0;  // text position, y already flipped
     unsigned shift = 0;                // modifier state of the last key or button event
     std::string program_name;
-    bool lost = false;  // the connection broke: nothing may be sent on it any more
+    bool lost = false;  // the connection broke or the window is gone: nothing more is sent
 };
 
 XLayer& xl() {
@@ -71,11 +71,26 @@ short to_short(int v) {
 
 //// failures of the connection ////
 
-// A broken connection ends the run in order: the project files are closed and
-// the error file says where it ended. Nothing more is sent to the server.
-int on_io_error(Display*) {
-    xl().lost = true;
+// Ends the run once the window can no longer be reached: one line on the
+// terminal says what became of it, then the stop closes the project files and
+// the error file says where the run ended. Nothing more is sent to the server.
+[[noreturn]] void end_without_window(const std::string& what) {
+    XLayer& x = xl();
+    x.lost = true;
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:  %s\n", x.program_name.c_str(), what.c_str());
     sstop(0, "XWINDOW");
+}
+
+int on_io_error(Display* dpy) {
+    end_without_window("lost the connection to display '" + std::string(DisplayString(dpy)) + "'");
+}
+
+// Another client destroyed the window: no key or click can come any more,
+// and a wait for one would never end.
+[[noreturn]] void window_gone() {
+    end_without_window("the window on display '" + std::string(DisplayString(xl().dpy)) +
+                       "' is gone");
 }
 
 // A request the server refused (a window destroyed by another client, say) is
@@ -325,15 +340,45 @@ void xgsetcol(int i) {
     XSetForeground(x.dpy, x.gc, x.colors[i].pixel);
 }
 
-void xgsetclip(int ix1, int iy1, int ix2, int iy2) {
-    if (!usable()) return;
-    const XLayer& x = xl();
+namespace {
+// The X rectangle with corners at two pixels: its left edge, its top edge
+// flipped, and the differences as width and height.
+XRectangle rectangle(int ix1, int iy1, int ix2, int iy2) {
     XRectangle r;
     r.x = to_short(std::min(ix1, ix2));
     r.y = to_short(flip(std::max(iy1, iy2)));
     r.width = static_cast<unsigned short>(std::min(std::abs(ix2 - ix1), 65535));
     r.height = static_cast<unsigned short>(std::min(std::abs(iy2 - iy1), 65535));
+    return r;
+}
+}  // namespace
+
+void xgsetclip(int ix1, int iy1, int ix2, int iy2) {
+    if (!usable()) return;
+    const XLayer& x = xl();
+    XRectangle r = rectangle(ix1, iy1, ix2, iy2);
     XSetClipRectangles(x.dpy, x.gc, 0, 0, &r, 1, YXBanded);
+}
+
+void xgdrrect(int ix1, int iy1, int ix2, int iy2) {
+    if (!usable()) return;
+    const XLayer& x = xl();
+    XRectangle r = rectangle(ix1, iy1, ix2, iy2);
+    XDrawRectangles(x.dpy, x.xwindow, x.gc, &r, 1);
+}
+
+void xgdrfrect(int ix1, int iy1, int ix2, int iy2) {
+    if (!usable()) return;
+    const XLayer& x = xl();
+    XRectangle r = rectangle(ix1, iy1, ix2, iy2);
+    XFillRectangles(x.dpy, x.xwindow, x.gc, &r, 1);
+}
+
+// From the corner (0, 0): a rectangle from (1, 1) would leave the left column
+// and the bottom row of the window as they were.
+void xgclear() {
+    const XLayer& x = xl();
+    xgdrfrect(0, 0, x.window_width, x.window_height);
 }
 
 namespace {
@@ -423,58 +468,102 @@ void xgfont(std::string_view name_view) {
 
 //// events ////
 
+namespace {
+
+// The record of an X event; false for the events that make none.
+bool translate(XEvent& ev, int& kind, int& code, int& ix, int& iy) {
+    XLayer& x = xl();
+    switch (ev.type) {
+        case KeyPress: {
+            x.shift = ev.xkey.state;
+            const unsigned long k = XLookupKeysym(&ev.xkey, 0);
+            if (!xg_key_code(k, ev.xkey.state, code)) return false;
+            kind = 0;
+            ix = ev.xkey.x;
+            iy = flip(ev.xkey.y);
+            return true;
+        }
+        case ButtonPress:
+        case ButtonRelease:
+            x.shift = ev.xbutton.state;
+            kind = ev.type == ButtonPress ? 2 : 3;
+            code = xg_button_code(ev.xbutton.button, ev.xbutton.state);
+            ix = ev.xbutton.x;
+            iy = flip(ev.xbutton.y);
+            return true;
+        case ConfigureNotify:
+            x.window_width = ev.xconfigure.width;
+            x.window_height = ev.xconfigure.height;
+            kind = 4, code = 0, ix = x.window_width, iy = x.window_height;
+            return true;
+        case GraphicsExpose:
+        case NoExpose: {
+            int count = ev.type == GraphicsExpose ? ev.xgraphicsexpose.count : 0;
+            while (XCheckTypedEvent(x.dpy, Expose, &ev)) count = ev.xexpose.count;
+            kind = 5, code = count, ix = iy = 0;
+            return true;
+        }
+        case Expose:
+            kind = 7, code = 0, ix = iy = 0;
+            return true;
+        case DestroyNotify:
+            if (ev.xdestroywindow.window == x.xwindow) window_gone();
+            return false;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void xgnxtev(int& kind, int& code, int& ix, int& iy) {
     if (!usable()) {
         // No window: nothing will ever come; Return stands in.
         kind = 0, code = 13, ix = iy = 0;
         return;
     }
-    XLayer& x = xl();
     for (;;) {
         XEvent ev;
-        XNextEvent(x.dpy, &ev);
-        switch (ev.type) {
-            case KeyPress: {
-                x.shift = ev.xkey.state;
-                const unsigned long k = XLookupKeysym(&ev.xkey, 0);
-                if (!xg_key_code(k, ev.xkey.state, code)) break;
-                kind = 0;
-                ix = ev.xkey.x;
-                iy = flip(ev.xkey.y);
-                return;
-            }
-            case ButtonPress:
-            case ButtonRelease:
-                x.shift = ev.xbutton.state;
-                kind = ev.type == ButtonPress ? 2 : 3;
-                code = xg_button_code(ev.xbutton.button, ev.xbutton.state);
-                ix = ev.xbutton.x;
-                iy = flip(ev.xbutton.y);
-                return;
-            case ConfigureNotify:
-                x.window_width = ev.xconfigure.width;
-                x.window_height = ev.xconfigure.height;
-                kind = 4, code = 0, ix = x.window_width, iy = x.window_height;
-                return;
-            case GraphicsExpose:
-            case NoExpose: {
-                int count = ev.type == GraphicsExpose ? ev.xgraphicsexpose.count : 0;
-                while (XCheckTypedEvent(x.dpy, Expose, &ev)) count = ev.xexpose.count;
-                kind = 5, code = count, ix = iy = 0;
-                return;
-            }
-            case Expose:
-                kind = 7, code = 0, ix = iy = 0;
-                return;
-            default:
-                break;
-        }
+        XNextEvent(xl().dpy, &ev);
+        if (translate(ev, kind, code, ix, iy)) return;
     }
 }
 
 int xglength() {
     if (!usable()) return 0;
     return XPending(xl().dpy);
+}
+
+void xgmouse(int& ix, int& iy) {
+    ix = iy = 0;
+    if (!usable()) return;
+    const XLayer& x = xl();
+    Window root = 0, child = 0;
+    int root_x = 0, root_y = 0, win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    XQueryPointer(x.dpy, x.xwindow, &root, &child, &root_x, &root_y, &win_x, &win_y, &mask);
+    ix = win_x;
+    iy = flip(win_y);
+}
+
+void xginfo(int& iw, int& ih, int& ncol, int& isw, int& ish) {
+    iw = ih = ncol = isw = ish = 0;
+    if (!usable()) return;
+    XLayer& x = xl();
+    iw = x.window_width;
+    ih = x.window_height;
+    ncol = DefaultVisual(x.dpy, x.screen)->map_entries;
+    isw = DisplayWidth(x.dpy, x.screen);
+    ish = DisplayHeight(x.dpy, x.screen);
+    XSync(x.dpy, False);
+    // Only what is queued is taken: the wait of xgnxtev could block on an
+    // event that makes no record.
+    while (usable() && XPending(x.dpy) > 0) {
+        XEvent ev;
+        XNextEvent(x.dpy, &ev);
+        int kind = 0, code = 0, ix = 0, iy = 0;
+        translate(ev, kind, code, ix, iy);
+    }
 }
 
 //// closing ////
@@ -530,7 +619,16 @@ class XWindowBackend final : public ScreenBackend {
         xgsettl(at.x, at.y);
         xgdrtxt(text);
     }
+    void clear(int cell) override {
+        xgsetcol(cell);
+        xgclear();
+    }
     void flush() override { xgflush(); }
+    Pixel pointer() override {
+        Pixel p;
+        xgmouse(p.x, p.y);
+        return p;
+    }
     ScreenEvent next_event() override {
         ScreenEvent e;
         xgnxtev(e.kind, e.code, e.x, e.y);

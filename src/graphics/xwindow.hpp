@@ -65,8 +65,20 @@ void xgsetcol(int i);
 void xgnxtev(int& kind, int& code, int& ix, int& iy);
 // The number of events waiting in the queue (without waiting).
 int xglength();
+// The pointer's position in the window, y upward.
+void xgmouse(int& ix, int& iy);
+// The window's width and height, the colour-map entries of the default visual
+// and the screen's width and height; then, after a round trip to the server,
+// takes every waiting event (a resize among them still sets the window size).
+void xginfo(int& iw, int& ih, int& ncol, int& isw, int& ish);
 // One clip rectangle with corners at the two pixels.
 void xgsetclip(int ix1, int iy1, int ix2, int iy2);
+// Rectangle outline and filled rectangle with corners at the two pixels, as
+// the clip rectangle takes them.
+void xgdrrect(int ix1, int iy1, int ix2, int iy2);
+void xgdrfrect(int ix1, int iy1, int ix2, int iy2);
+// Fills the whole window with the drawing colour.
+void xgclear();
 // Open polyline and filled polygon through n pixels.
 void xgdrpoly(int n, const int* ix, const int* iy);
 void xgdrfpoly(int n, const int* ix, const int* iy);

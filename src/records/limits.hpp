@@ -15,6 +15,7 @@ constexpr int MAX_EQNS = 4;          // equations (solution components) of a pro
 constexpr int MENU_POOL = 1000;      // entries and menus of the menu table
 constexpr int MENU_LIST = 15;        // words of the menu scratch list (title and 14 buttons)
 constexpr int MENU_DEPTH = 8;        // levels of the menu path
+constexpr int MARKED_MENUS = 20;     // menu names of the marked list
 constexpr int RING_LINES = 100;      // lines of the text ring
 constexpr int HISTORY_RECLEN = 256;  // bytes of a history record (80 used)
 

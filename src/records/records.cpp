@@ -33,6 +33,7 @@ Cuser cuser;
 Cinput cinput;
 Cbuftext cbuftext;
 Cmenu cmenu;
+Cmenu2 cmenu2;
 Mstack mstack;
 Iwindo iwindo;
 Wsize wsize;

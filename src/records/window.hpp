@@ -31,6 +31,12 @@ struct Cmenu {
     int NMENU = 0;                      // menus stored
     Arr1<Chars<10>, MENU_LIST> MLIST;   // scratch list of the menu being defined
 };
+// The list of marked menu names: eight characters a name, the ninth '#' for
+// a marked one and blank for another.
+struct Cmenu2 {
+    Arr1<Chars<10>, MARKED_MENUS> MNAME;  // the names in the order they came
+    int NMARK = 0;                        // names kept
+};
 struct Mstack {
     Arr1<Chars<10>, MENU_DEPTH> MTITLE;  // menu titles of levels 1..8
     Arr1<int, MENU_DEPTH> MTLEN;         // their lengths
@@ -125,6 +131,7 @@ struct Wplotinf {
 extern Cinput cinput;
 extern Cbuftext cbuftext;
 extern Cmenu cmenu;
+extern Cmenu2 cmenu2;
 extern Mstack mstack;
 extern Iwindo iwindo;
 extern Wsize wsize;

@@ -377,6 +377,52 @@ TEST_F(MenuMode, AMappedAgainWindowIsRepaintedApartFromThePlot) {
     EXPECT_EQ(r.status, 0) << show(r);
 }
 
+TEST_F(MenuMode, AnEnlargedWindowIsRepaintedWhole) {
+    ASSERT_TRUE(start(kSquare)) << show(s->run());
+    // A plot leaves its clip behind: the whole window of the old size.
+    type("mesh");
+    ASSERT_TRUE(logged("MESH")) << show(s->run());
+    shot_until([](const XwdImage& i) { return i.near(225, 254, 1, kBlack); });
+    xdo({"windowsize", "--sync", id, "800", "600"});
+    // Percent point (p, q) is now pixel (6 p, 600 - 6 q). Beyond the old
+    // size: the column's background, the face of HELP, the prompt of line 1
+    // and the strip below the command area.
+    auto whole = [](const XwdImage& i) {
+        return i.width == 800 && i.height == 600 && i.at(609, 300) == kGray &&
+               i.most_frequent(628, 88, 668, 98) == Colour{131, 180, 177} &&
+               i.at(400, 595) == kGray && any(i, 30, 550, 90, 575, kBlack);
+    };
+    XwdImage im;
+    MenuMode::wait([&] {
+        im = shot();
+        return whole(im);
+    });
+    EXPECT_TRUE(whole(im)) << "column " << im.at(609, 300).r << " HELP "
+                           << im.most_frequent(628, 88, 668, 98).r << " strip "
+                           << im.at(400, 595).r;
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+}
+
+TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
+    ASSERT_TRUE(start("STANDARD\n")) << show(s->run());
+    type("# before");
+    ASSERT_TRUE(logged("# BEFORE")) << show(s->run());
+    xdo({"windowclose", id});
+    const auto r = s->finish();
+    EXPECT_FALSE(r.timed_out) << show(r);
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_TRUE(contains_line(split_lines(r.err),
+                              "Kavren:  the window on display '" + server.display() + "' is gone"))
+        << show(r);
+    // The files were closed in order: the log holds what was typed, the error
+    // file says where the run ended.
+    EXPECT_TRUE(contains_text(r.file("decks/job.out"), "# BEFORE")) << show(r);
+    const std::vector<std::string> err = r.lines("decks/job.err");
+    EXPECT_TRUE(contains_line(err, "   *** RUN TERMINATED WITHOUT COMPLETION ***")) << show(r);
+    EXPECT_TRUE(contains_line(err, "       TERMINATION OCCURED IN ROUTINE--XWINDOW")) << show(r);
+}
+
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {
     Project p;
     p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";

@@ -85,6 +85,7 @@ TEST(Window, LostServerEndsTheRunWithItsFilesClosed) {
     KAVREN_START_X(server);
     Session s(square(server.display()));
     ASSERT_TRUE(plot_and_mark(s, "DRAWN", true)) << show(s.run());
+    const std::string display = server.display();
     server.stop();
     s.write("PLOT");
     s.write("NO-LABEL");
@@ -96,6 +97,8 @@ TEST(Window, LostServerEndsTheRunWithItsFilesClosed) {
     EXPECT_TRUE(contains_line(err, "   *** RUN TERMINATED WITHOUT COMPLETION ***")) << show(r);
     EXPECT_TRUE(contains_line(err, "       TERMINATION OCCURED IN ROUTINE--XWINDOW")) << show(r);
     EXPECT_FALSE(contains_text(r.file("decks/job.out"), "# NEVER")) << show(r);
+    // The terminal is told too, in one line that names the display.
+    EXPECT_EQ(r.err, "Kavren:  lost the connection to display '" + display + "'\n") << show(r);
 }
 
 }  // namespace

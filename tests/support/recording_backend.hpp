@@ -1,7 +1,8 @@
 // A screen backend for tests: it logs every primitive with its pixels, colour
 // cell, font and clip rectangle, keeps the colour cells, and hands out a
-// scripted list of events. install_recording() puts a fresh one in place of
-// the run's backend and forgets the window, so a test starts with none open.
+// scripted list of events and a pointer position set by the test.
+// install_recording() puts a fresh one in place of the run's backend and
+// forgets the window, so a test starts with none open.
 #pragma once
 
 #include <deque>
@@ -14,9 +15,9 @@
 namespace kavren::testing {
 
 struct Drawn {
-    enum Kind { LINE, FILL, TEXT } kind;
+    enum Kind { LINE, FILL, TEXT, CLEAR } kind;
     int cell = 0;
-    std::vector<Pixel> points;  // the two ends of a line, the polygon, or the text position
+    std::vector<Pixel> points;  // the two ends of a line, the polygon, the text position, or none
     std::string text;           // the characters of a text
     std::string font;           // the font loaded when it was drawn
     Pixel clip0, clip1;         // the clip rectangle then
@@ -39,6 +40,7 @@ class RecordingBackend final : public ScreenBackend {
     int closes = 0;
     std::deque<ScreenEvent> events;  // handed out in order; then Return keys
     int events_taken = 0;
+    Pixel pointer_at;  // where the pointer is
 
     bool open(const std::vector<std::string>& args) override {
         opens.push_back(args);
@@ -57,7 +59,9 @@ class RecordingBackend final : public ScreenBackend {
     void text(int cell, Pixel at, std::string_view text) override {
         add(Drawn::TEXT, cell, {at}, std::string(text));
     }
+    void clear(int cell) override { add(Drawn::CLEAR, cell, {}, ""); }
     void flush() override { ++flushes; }
+    Pixel pointer() override { return pointer_at; }
     void close() override { ++closes; }
     ScreenEvent next_event() override {
         ++events_taken;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/reset.hpp"
@@ -63,6 +66,36 @@ TEST_F(MenuTest, DrmenuRecordsThePathByDepth) {
     EXPECT_EQ(mstack.MTLEN(4), 5);
     iodati.INDENT = 1;
     cinout = Cinout();
+}
+
+TEST_F(MenuTest, UpmenuMarksNamesUntilCreateEmptiesTheList) {
+    auto names = [] {
+        std::vector<std::string> v;
+        for (int k = 1; k <= cmenu2.NMARK; ++k) v.push_back(cmenu2.MNAME(k).str());
+        return v;
+    };
+    EXPECT_EQ(upmenu("MESH", 1), 0);
+    EXPECT_EQ(upmenu("GEOMETRY", 0), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"MESH    # ", "GEOMETRY  "}));
+    // A name already there changes its mark and keeps its place; eight
+    // characters decide.
+    EXPECT_EQ(upmenu("GEOMETRYX", 1), 0);
+    EXPECT_EQ(upmenu("MESH", 0), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"MESH      ", "GEOMETRY# "}));
+    // Twenty names fill the list: a new one is refused, a kept one still changes.
+    for (int k = 3; k <= MARKED_MENUS; ++k) upmenu("M" + std::to_string(k), 1);
+    EXPECT_EQ(cmenu2.NMARK, MARKED_MENUS);
+    EXPECT_EQ(upmenu("POST", 1), 1);
+    EXPECT_EQ(cmenu2.NMARK, MARKED_MENUS);
+    EXPECT_EQ(upmenu("MESH", 1), 0);
+    EXPECT_EQ(cmenu2.MNAME(1).str(), "MESH    # ");
+    EXPECT_EQ(cmenu2.MNAME(MARKED_MENUS).str(), "M20     # ");
+    // CREATE empties it.
+    EXPECT_EQ(upmenu("CREATE", 1), 0);
+    EXPECT_TRUE(names().empty());
+    EXPECT_TRUE(cmenu2.MNAME(1).blank());
+    EXPECT_EQ(upmenu("POST", 1), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{"POST    # "}));
 }
 
 }  // namespace

@@ -54,6 +54,52 @@ TEST(Point2, ACurvedOutlineHoldsAPointInItsBulge) {
     EXPECT_EQ(inside, 0);
 }
 
+TEST(Points, StrictlyInsideTheBoxInIntegers) {
+    struct Case {
+        int ix1, iy1, ix2, iy2, px, py;
+        int iout;
+    } cases[] = {
+        {104, 83, 112, 86, 108, 84, 0},  // inside
+        {104, 83, 112, 86, 104, 84, 1},  // on the left edge
+        {104, 83, 112, 86, 108, 86, 1},  // on the top edge
+        {104, 83, 112, 86, 120, 84, 1},  // beside
+        {112, 86, 104, 83, 105, 85, 0},  // corners the other way round
+        {0, 0, 1, 1, 0, 0, 1},           // a box with no inner point
+        // Far points: the sides do not overflow into a wrong sign.
+        {-1000000000, -1000000000, 1000000000, 1000000000, 999999999, -999999999, 0},
+        {-1000000000, -1000000000, 1000000000, 1000000000, 1000000000, 0, 1},
+    };
+    for (const Case& c : cases) {
+        int iout = -1;
+        Arr1<int, 2> ip;
+        ip(1) = c.px;
+        ip(2) = c.py;
+        points(c.ix1, c.iy1, c.ix2, c.iy2, ip, iout);
+        EXPECT_EQ(iout, c.iout) << c.px << " " << c.py;
+    }
+}
+
+TEST(Viewp, InsideTheRectangleOrAlwaysWithoutTheTest) {
+    struct Case {
+        double px, py;
+        int iflag;
+        int inside;
+    } cases[] = {
+        {0.5, 1.5, 1, 1},  // inside [0, 2] x [1, 3]
+        {2.0, 2.0, 1, 1},  // on the right side
+        {2.5, 2.0, 1, 0},  // right of it
+        {1.0, 3.5, 1, 0},  // above it
+        {5.0, 1.0, 1, 1},  // on the line of the bottom side
+        {2.5, 2.0, 0, 1},  // no test: inside
+        {9.0, 9.0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        int inside = -1;
+        viewp(c.px, c.py, 0.0, 2.0, 1.0, 3.0, c.iflag, inside);
+        EXPECT_EQ(inside, c.inside) << c.px << " " << c.py << " " << c.iflag;
+    }
+}
+
 // Picks on a window whose last picture maps world (x, y) to pixel
 // (100 x + 50, 100 y + 50).
 class PickTest : public PlotTest {

@@ -195,8 +195,14 @@ TEST_F(ScreenTest, NothingIsDrawnOrAwaitedWithoutAWindow) {
     plotw(10, 10, 2);
     dtext("A", 1);
     dfont(4);
+    clrwind();
     EXPECT_TRUE(screen->drawn.empty());
     EXPECT_EQ(file("term.txt"), "");
+    screen->pointer_at = {300, 200};
+    iscale.IWIDTH = 450;
+    int ixp = -1, iyp = -1;
+    mculoc(ixp, iyp);
+    EXPECT_EQ(std::vector<int>({ixp, iyp, iscale.IWIDTH}), std::vector<int>({0, 0, 450}));
     Arr1<int, 2> ixy;
     int kind = -1;
     char ch = 0;
@@ -204,6 +210,47 @@ TEST_F(ScreenTest, NothingIsDrawnOrAwaitedWithoutAWindow) {
     EXPECT_EQ(kind, 1);
     EXPECT_EQ(ch, '\r');
     EXPECT_EQ(screen->events_taken, 0);
+}
+
+TEST_F(ScreenTest, ClrwindClearsInCell7WhichTheTextsThatFollowKeep) {
+    open_window();
+    colormap(1);  // no palette base is added
+    dtcolor(3);
+    clrwind();
+    dmovt(0.1, 0.1);
+    dtext("A", 1);
+    ASSERT_EQ(screen->drawn.size(), 2u);
+    EXPECT_EQ(screen->drawn[0].kind, Drawn::CLEAR);
+    EXPECT_EQ(screen->drawn[0].cell, 7);
+    EXPECT_EQ(screen->drawn[1].cell, 7);
+}
+
+TEST(Iascii, KeySymbolsBecomeTheCharactersOfAUsKeyboard) {
+    constexpr unsigned long kShiftL = 0xffe1, kShiftR = 0xffe2, kBackSpace = 0xff08,
+                            kReturn = 0xff0d, kF1 = 0xffbe;
+    struct Case {
+        unsigned long keysym;
+        int ch;
+    };
+    const Case plain[] = {{'a', 'a'},      {'1', '1'},    {'/', '/'},     {'\\', '\\'},
+                          {kBackSpace, 8}, {kReturn, 13}, {kF1, int(kF1)}};
+    const Case shifted[] = {
+        {'a', 'A'},      {'z', 'Z'},    {'A', 'A'},     {'1', '!'},   {'2', '@'}, {'3', '#'},
+        {'4', '$'},      {'5', '%'},    {'6', '^'},     {'7', '&'},   {'8', '*'}, {'9', '('},
+        {'0', ')'},      {'-', '_'},    {'=', '+'},     {'[', '{'},   {']', '}'}, {';', ':'},
+        {',', '<'},      {'.', '>'},    {'/', '?'},     {'\'', '\''}, {'`', '`'}, {'\\', '\\'},
+        {kBackSpace, 8}, {kReturn, 13}, {kF1, int(kF1)}};
+    int ishift = 0;
+    for (const Case& c : plain) EXPECT_EQ(iascii(c.keysym, true, ishift), c.ch) << c.keysym;
+    EXPECT_EQ(iascii(kShiftL, true, ishift), 0);
+    EXPECT_EQ(ishift, 1);
+    for (const Case& c : shifted) EXPECT_EQ(iascii(c.keysym, true, ishift), c.ch) << c.keysym;
+    // The release of the other Shift key clears the flag as well.
+    EXPECT_EQ(iascii(kShiftR, false, ishift), 0);
+    EXPECT_EQ(ishift, 0);
+    EXPECT_EQ(iascii('2', true, ishift), '2');
+    iascii(kShiftR, true, ishift);
+    EXPECT_EQ(iascii('2', true, ishift), '@');
 }
 
 TEST_F(ScreenTest, FillsAddThePaletteBaseAndTheBackgroundIsCellFifteen) {

@@ -1,8 +1,9 @@
 // The X window layer: key and button codes, the argument list and the size
 // hints without a server; then, under a private Xvfb, the window that opwind
 // opens, the colours, buttons, clip and fonts drawn through the m-calls and
-// read back from screenshots, events sent through XTEST, a resize, and the
-// display that cannot be opened.
+// read back from screenshots, rectangles and the clear of the window, events
+// sent through XTEST, a resize, the pointer and the sizes the server answers,
+// and the display that cannot be opened.
 #include "graphics/xwindow.hpp"
 
 #include <gtest/gtest.h>
@@ -336,6 +337,87 @@ TEST_F(XWindowTest, AfterAResizeDrawingFlipsAgainstTheNewHeight) {
     EXPECT_EQ(image.at(150, 587), white);
     EXPECT_EQ(image.at(150, 588), black);
     EXPECT_EQ(image.at(150, 589), gray);
+}
+
+TEST_F(XWindowTest, RectanglesTakeTheirCornersAsTheClipDoes) {
+    open();
+    xgsetcol(0);
+    xgdrrect(50, 30, 10, 10);  // corners in either order
+    xgdrfrect(60, 10, 100, 30);
+    const XwdImage image = shot();
+    const Colour black{0, 0, 0}, gray{200, 200, 200};
+    // The outline: its four sides, and nothing inside or beyond it.
+    for (auto [x, y] : {std::pair{10, 20}, {50, 20}, {30, 10}, {30, 30}, {10, 10}, {50, 30}})
+        EXPECT_EQ(image.at(x, row(y)), black) << x << " " << y;
+    for (auto [x, y] : {std::pair{30, 20}, {11, 11}, {49, 29}, {9, 20}, {51, 20}, {30, 31}})
+        EXPECT_EQ(image.at(x, row(y)), gray) << x << " " << y;
+    // The fill: from the left edge to one short of the right, from the top
+    // down to one short of the bottom.
+    for (auto [x, y] : {std::pair{60, 30}, {99, 30}, {60, 11}, {99, 11}, {80, 20}})
+        EXPECT_EQ(image.at(x, row(y)), black) << x << " " << y;
+    for (auto [x, y] : {std::pair{59, 20}, {100, 20}, {80, 10}, {80, 31}})
+        EXPECT_EQ(image.at(x, row(y)), gray) << x << " " << y;
+}
+
+TEST_F(XWindowTest, ClrwindFillsTheWholeWindowWithCell7) {
+    open();
+    mdrbox(10, 10, 50, 50, 1);  // a white outlined box to be covered
+    screen_backend().set_cell(7, 10, 120, 230);
+    clrwind();
+    const XwdImage image = shot();
+    const Colour cell7{10, 120, 230};
+    EXPECT_EQ(image.most_frequent(0, 0, 599, 449), cell7);
+    for (auto [x, y] : {std::pair{0, 0}, {599, 0}, {0, 449}, {599, 449}, {135, 315}, {45, 405}})
+        EXPECT_EQ(image.at(x, y), cell7) << x << " " << y;
+}
+
+TEST_F(XWindowTest, ThePointerIsAskedOfTheServer) {
+    open();
+    struct Case {
+        int x, row;        // where the pointer goes, X coordinates
+        int pct_x, pct_y;  // what mculoc answers
+    };
+    // 261 / 450 * 100 is 58 in single precision (57.99.. in double); 477 gives
+    // 105 (106.0.. in double).
+    const Case cases[] = {{261, 189, 58, 58}, {477, 420, 105, 6}, {0, 449, 0, 0}};
+    for (const Case& c : cases) {
+        xdotool({"mousemove", "--window", window, std::to_string(c.x), std::to_string(c.row)});
+        int ix = -1, iy = -1;
+        xgmouse(ix, iy);
+        EXPECT_EQ(std::vector<int>({ix, iy}), std::vector<int>({c.x, 450 - c.row}));
+        mculoc(ix, iy);
+        EXPECT_EQ(std::vector<int>({ix, iy}), std::vector<int>({c.pct_x, c.pct_y})) << c.x;
+        EXPECT_EQ(std::vector<int>({iscale.IWIDTH, iscale.IHEIGHT}),
+                  std::vector<int>({c.x, 450 - c.row}));
+    }
+}
+
+TEST_F(XWindowTest, InfoAnswersTheSizesAndTakesTheWaitingEvents) {
+    open();
+    int iw = 0, ih = 0, ncol = 0, isw = 0, ish = 0;
+    xginfo(iw, ih, ncol, isw, ish);
+    EXPECT_EQ(std::vector<int>({iw, ih, ncol, isw, ish}),
+              std::vector<int>({600, 450, 256, 1024, 768}));
+    // A key waiting in the queue is taken.
+    xdotool({"mousemove", "--window", window, "100", "50"});
+    xdotool({"type", "a"});
+    ASSERT_TRUE(event_waiting());
+    xginfo(iw, ih, ncol, isw, ish);
+    EXPECT_EQ(xglength(), 0);
+    // A resize among the events taken sets the size the next call answers.
+    xdotool({"windowsize", "--sync", window, "800", "600"});
+    xginfo(iw, ih, ncol, isw, ish);
+    xginfo(iw, ih, ncol, isw, ish);
+    EXPECT_EQ(std::vector<int>({iw, ih}), std::vector<int>({800, 600}));
+    // Drawing flips y against the new height.
+    xgsetcol(0);
+    xgdrfrect(0, 0, 10, 10);
+    screen_flush();
+    XwdImage image;
+    std::string problem;
+    ASSERT_TRUE(screenshot(server.display(), window, image, problem)) << problem;
+    ASSERT_EQ(image.height, 600);
+    EXPECT_EQ(image.at(5, 595), (Colour{0, 0, 0}));
 }
 
 TEST_F(XWindowTest, ColourCellsThatCannotBeHadAreSaidOnceAndTheRunGoesOn) {
