@@ -228,6 +228,15 @@ bool xg_parse_args(const std::vector<std::string>& args, std::string& display,
     return true;
 }
 
+namespace {
+
+// The arguments of the window were not pairs of -d display and -g geometry.
+void usage(const std::string& program) {
+    std::fprintf(stderr, "usage:  %s [-display host:dpy] [-geometry geom]\n", program.c_str());
+}
+
+}  // namespace
+
 bool xgopw(const std::vector<std::string>& args) {
     XLayer& x = xl();
     if (x.dpy != nullptr) return !x.lost;
@@ -236,8 +245,7 @@ bool xgopw(const std::vector<std::string>& args) {
     std::fflush(stdout);
     std::string display, geometry;
     if (!xg_parse_args(args, display, geometry)) {
-        std::fprintf(stderr, "usage:  %s [-display host:dpy] [-geometry geom]\n",
-                     x.program_name.c_str());
+        usage(x.program_name);
         return false;
     }
     const char* name = display.empty() ? nullptr : display.c_str();

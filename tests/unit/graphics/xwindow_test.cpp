@@ -78,6 +78,11 @@ TEST(XKeys, ArgumentListAndSizeHints) {
     EXPECT_FALSE(xg_parse_args({"Kavren", "-x", "y"}, display, geometry));
     EXPECT_FALSE(xg_parse_args({"Kavren", "-geometry"}, display, geometry));
     EXPECT_FALSE(xg_parse_args({"Kavren", "geometry", "=1x1"}, display, geometry));
+    // Such a list opens no window and says how the arguments go.
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(xgopw({"Kavren", "-x", "y"}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "usage:  Kavren [-display host:dpy] [-geometry geom]\n");
 
     SizeHints h = set_sizehints(10, 10, 1000, 750, 10, 10, "=600x450+10+10", 1024, 768);
     EXPECT_EQ(std::vector<int>({h.x, h.y, h.width, h.height}),
