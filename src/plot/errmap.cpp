@@ -276,11 +276,14 @@ void diserr(double* err) {
         nothing_to_draw();
         return;
     }
-    // The logarithmic stretch needs 2**-e + V > 0 at every point.
+    // The logarithmic stretch needs 2**-e + V > 0 at every point. Where no
+    // V is negative, only an e so large that 2**-e is 0 fails: 1 / 2**e is
+    // positive while 2**e stays below the overflow at 2**1024.
     if (!(cdiserr.YMULT2 + r.vmin > 0.0)) {
+        const double bound = r.vmin < 0.0 ? -std::log2(-r.vmin) : 1024.0;
         ffldou(0, MSG_ERROR,
-               fmt::line("(A,E12.4)", {"*** NO LOGARITHM FOR THE STRETCH: YMULTL MUST BE BELOW",
-                                       -std::log2(-r.vmin)}));
+               fmt::line("(A,E12.4)",
+                         {"*** NO LOGARITHM FOR THE STRETCH: YMULTL MUST BE BELOW", bound}));
         return;
     }
     if (option_field("RESET") != 0) cdiserr.IRESET = 1;

@@ -213,6 +213,19 @@ TEST(ErrorMap, StretchRefusedBelowMinusOneUntilYmultlMovesIt) {
     EXPECT_EQ(element_fills(r.lines("print/sq2")).grays.size(), 4u);
 }
 
+// On [0,1] x [0,1] only an e whose 2**-e is 0 leaves the stretch without a
+// logarithm, and the bound said is where that begins.
+TEST(ErrorMap, StretchOfANonNegativeMeshRefusesOnlyAnEOfNoWeight) {
+    auto r = run_map(grid_deck(1, 1, 0, 0, 1, 1),
+                     "DISERR=2,YMULTL=2000,LASER=U1\nDISERR=2,YMULTL=1000,LASER=U2\n");
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(has_line(errors(r),
+                         " *** NO LOGARITHM FOR THE STRETCH: YMULTL MUST BE BELOW  0.1024E+04"))
+        << show(r);
+    EXPECT_FALSE(r.exists("print/u1"));
+    expect_renders(r, "print/u2");
+}
+
 TEST(ErrorMap, PictureByLevelDrawsEachInitialElementAUnitSquare) {
     auto r = run_map(grid_deck(2, 1, 0, 0, 3, 1),
                      "DISERR=2,ART\nELSET=MESH,LASER=A2\nDISERR=2,NOART,LASER=B2\n");
