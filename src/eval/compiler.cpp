@@ -9,6 +9,7 @@
 #include <string>
 
 #include "control/messages.hpp"
+#include "eval/compiler_detail.hpp"
 #include "eval/expr.hpp"
 #include "records/eval.hpp"
 #include "support/format.hpp"
@@ -233,6 +234,38 @@ int pair_code(char a, char b) {
     return 0;
 }
 
+}  // namespace
+
+// nextsep: the name from pos on and the separator that ends it.
+int compiler_detail::nextsep(std::string_view text, std::size_t& pos, std::string_view& name) {
+    const std::size_t start = pos;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        const char c = text[i];
+        int code = separator_code(c);
+        if (code == 0) continue;
+        // A sign after the E of a number continues the number (1.5E-3).
+        if ((c == '+' || c == '-') && i - start >= 2 &&
+            (text[i - 1] == 'E' || text[i - 1] == 'e')) {
+            double v = 0.0;
+            if (atof_fixed(text.substr(start, i - start - 1), v)) continue;
+        }
+        name = text.substr(start, i - start);
+        if (i + 1 < text.size()) {
+            if (const int pair = pair_code(c, text[i + 1]); pair != 0) {
+                code = pair;
+                ++i;
+            }
+        }
+        pos = i + 1;
+        return code;
+    }
+    name = text.substr(start);
+    pos = text.size();
+    return TK_END;
+}
+
+namespace {
+
 bool append(Tokens& tk, int t) {
     if (tk.n >= MAX_TOKENS) {
         refuse(EV_TABLE_FULL);
@@ -242,46 +275,20 @@ bool append(Tokens& tk, int t) {
     return true;
 }
 
-// parse: the token list of text (blanks already removed).
+// parse: the token list of text (blanks already removed). A name before "("
+// is a function name; the comma only ends the name before it.
 bool parse(std::string_view text, Tokens& tk) {
-    std::string name;
-    auto flush = [&](bool function) {
-        if (name.empty()) return true;
-        int t = addtab(name, function);
-        name.clear();
-        return t != 0 && append(tk, t);
-    };
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char c = text[i];
-        int code = separator_code(c);
-        if (code == 0) {
-            name += c;
-            ++i;
-            continue;
+    std::size_t pos = 0;
+    for (;;) {
+        std::string_view name;
+        const int code = compiler_detail::nextsep(text, pos, name);
+        if (!name.empty()) {
+            const int t = addtab(name, code == TK_LPAREN);
+            if (t == 0 || !append(tk, t)) return false;
         }
-        // A sign after the E of a number continues the number (1.5E-3).
-        if ((c == '+' || c == '-') && name.size() >= 2 &&
-            (name.back() == 'E' || name.back() == 'e')) {
-            double v = 0.0;
-            if (atof_fixed(std::string_view(name).substr(0, name.size() - 1), v)) {
-                name += c;
-                ++i;
-                continue;
-            }
-        }
-        if (!flush(c == '(')) return false;
-        if (i + 1 < text.size()) {
-            int pair = pair_code(c, text[i + 1]);
-            if (pair != 0) {
-                code = pair;
-                ++i;
-            }
-        }
-        ++i;
+        if (code == TK_END) return true;
         if (code != TK_COMMA && !append(tk, code)) return false;
     }
-    return flush(false);
 }
 
 //// token dump ////
@@ -461,8 +468,8 @@ int interpfx(Tokens& tk, int l, int r) {
     return r;
 }
 
-// makerpn: expands a token into the postfix form, result rows into their
-// non-zero entries in order.
+// Appends token t to the postfix form, a result row as its non-zero entries
+// in order, each expanded in turn.
 bool expand(int t, int* irpn, int& len) {
     if (token_class(t) == TK_RESULT) {
         int row = t - TK_RESULT;
@@ -476,6 +483,14 @@ bool expand(int t, int* irpn, int& len) {
     }
     irpn[len++] = t;
     return true;
+}
+
+// makerpn: the postfix form irpn(1..lenrpn) of the reduced token list, every
+// result row replaced by its entries, so that the form no longer refers to
+// the result table. Nothing is expanded once the compilation is refused.
+void makerpn(const Tokens& tk, int* irpn, int& lenrpn) {
+    lenrpn = 0;
+    for (int k = 1; k <= tk.n && ccompl.ISTAT == EV_OK; ++k) expand(tk[k], irpn, lenrpn);
 }
 
 // Runs the postfix form on depths alone: every code must find its operands.
@@ -529,6 +544,19 @@ int last_significant(const Chars<EXPR_TEXT>& text) {
     return 0;
 }
 
+}  // namespace
+
+// rmblnks: cline without its blanks.
+std::string compiler_detail::rmblnks(Chars<EXPR_TEXT>& cline) {
+    std::string text;
+    for (int i = 1; i <= EXPR_TEXT; ++i)
+        if (cline.col(i) != ' ' && cline.col(i) != '\0') text += cline.col(i);
+    cline = Chars<EXPR_TEXT>(text);
+    return text;
+}
+
+namespace {
+
 bool begins_with_end(std::string_view s) {
     return s.size() >= 3 && s.substr(0, 3) == "END";
 }
@@ -545,11 +573,8 @@ int compile(Chars<EXPR_TEXT>& cline, int* irpn, int& lenrpn) {
             cline.col(i + 1) = ' ';
         }
     }
-    // rmblnks: the stored text keeps no blanks.
-    std::string text;
-    for (int i = 1; i <= lenc; ++i)
-        if (cline.col(i) != ' ' && cline.col(i) != '\0') text += cline.col(i);
-    cline = Chars<EXPR_TEXT>(text);
+    // The stored text keeps no blanks.
+    const std::string text = compiler_detail::rmblnks(cline);
     if (begins_with_end(text)) return EV_BLANK_OR_END;
 
     const B4 counts = b4;
@@ -581,8 +606,7 @@ int compile(Chars<EXPR_TEXT>& cline, int* irpn, int& lenrpn) {
             interpfx(tk, p, q - 2);
         }
         interpfx(tk, 1, tk.n);
-        lenrpn = 0;
-        for (int k = 1; k <= tk.n && ccompl.ISTAT == EV_OK; ++k) expand(tk[k], irpn, lenrpn);
+        makerpn(tk, irpn, lenrpn);
         ok = ccompl.ISTAT == EV_OK && check_stack(irpn, lenrpn);
     }
     if (!ok) {

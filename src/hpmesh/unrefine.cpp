@@ -178,6 +178,25 @@ int clust1(int na, int nb, int nm, int nord, int& nickout, double* uold, double*
     return MESH_DONE;
 }
 
+// clust2: the father's interior nickname nickout from the interiors of its
+// sons in slots sl1 and sl2 (a family of direction ixy). Interior nodes of
+// the sons cannot be merged: UNREF_NOT_HANDLED, with nothing changed, so that
+// an UNREFINE never ends the run. Otherwise the father has no interior node
+// and the sons' inner edge node, when there is one, is deleted
+// (UNREF_ORDERS_CHANGED). It runs before the halved sides are raised and
+// before unbrea, so that its refusal comes before any change of the mesh.
+int clust2(int sl1, int sl2, int ixy, int& nickout) {
+    nickout = 0;
+    if (order_of(celem.NICK(9, sl1)) > 0 || order_of(celem.NICK(9, sl2)) > 0)
+        return UNREF_NOT_HANDLED;
+    const int inner = ixy == 1 ? 7 : 6;
+    const int nick = celem.NICK(inner, sl1);
+    if (nick <= 0) return UNREF_DONE;
+    delete_node(node_of(nick));
+    jset(celem.NICK(inner, sl1), 0);
+    return UNREF_ORDERS_CHANGED;
+}
+
 // Raises the half-edge of son (in slot) on its side i to order m: an
 // existing node by modnod, an absent one made between the son's vertices.
 // The neighbour across that half names the same node.
@@ -217,13 +236,12 @@ int raise_half_edge(int son, int slot, int i, int m, double* uold, double* unew,
 }
 
 // The family goes back on the free list, nel becomes active again and takes
-// its nicknames from its sons' slots: the outer vertices and kept sides, no
-// interior node (clust2: the sons have none and their inner edge is gone),
-// and on each halved side the merged edge, the larger neighbour's edge, or
-// none. iside(k): the facing side of son 1's neighbour across halved side k.
-// An UNREF_ status.
-int unbrea(int nel, int nfam, int sl1, int sl2, const int (&iside)[2], double* uold, double* unew,
-           int icolu) {
+// its nicknames from its sons' slots: the outer vertices and kept sides, the
+// interior nickint that clust2 gave, and on each halved side the merged edge,
+// the larger neighbour's edge, or none. iside(k): the facing side of son 1's
+// neighbour across halved side k. An UNREF_ status.
+int unbrea(int nel, int nfam, int sl1, int sl2, int nickint, const int (&iside)[2], double* uold,
+           double* unew, int icolu) {
     const int ixy = ctree.TREE(4, nfam);
     jset(cdata.NRFAM, cdata.NRFAM - 1);
     jset(cdata.NRELEM, cdata.NRELEM - 1);
@@ -248,6 +266,7 @@ int unbrea(int nel, int nfam, int sl1, int sl2, const int (&iside)[2], double* u
         nn(FROM_SON1[ixy - 1][j]) = celem.NICK(FROM_SON1[ixy - 1][j], sl1);
         nn(FROM_SON2[ixy - 1][j]) = celem.NICK(FROM_SON2[ixy - 1][j], sl2);
     }
+    nn(9) = nickint;
 
     int halved[2];
     halved_sides(ixy, halved);
@@ -293,8 +312,8 @@ int unbrea(int nel, int nfam, int sl1, int sl2, const int (&iside)[2], double* u
     return UNREF_DONE;
 }
 
-// The steps of unrefixy without its undo: checks, the inner edge, equal
-// orders on the halved sides, and unbrea.
+// The steps of unrefixy without its undo: checks, the interiors (clust2),
+// equal orders on the halved sides, and unbrea.
 int merge_sons(int nel, int& nexel, double* uold, double* unew, int icolu) {
     const int s1 = first_son(nel);
     if (s1 == 0) {
@@ -326,22 +345,16 @@ int merge_sons(int nel, int& nexel, double* uold, double* unew, int icolu) {
     const int sl2 = cdata.NRELIN + nfam;
     const int lo1 = std::max(0, order_of(celem.NICK(9, sl1)));
     const int lo2 = std::max(0, order_of(celem.NICK(9, sl2)));
-    const int inner = ixy == 1 ? 7 : 6;
     if (lo1 != lo2) {
         write_terminal(fmt::list({"UNREFIXY: IER=-3 CASE..."}));
         nexel = nel;
         return UNREF_ORDERS_DIFFER;
     }
-    // Interiors of the sons cannot be merged into the father's.
-    if (lo1 > 0) {
+    int nickint = 0;
+    int ier = clust2(sl1, sl2, ixy, nickint);
+    if (ier < 0) {
         nexel = nel;
-        return UNREF_NOT_HANDLED;
-    }
-    int ier = UNREF_DONE;
-    if (const int nick = celem.NICK(inner, sl1); nick > 0) {
-        delete_node(node_of(nick));
-        jset(celem.NICK(inner, sl1), 0);
-        ier = UNREF_ORDERS_CHANGED;
+        return ier;
     }
 
     // Halves of one side with different orders: the lower one is raised.
@@ -366,7 +379,7 @@ int merge_sons(int nel, int& nexel, double* uold, double* unew, int icolu) {
     int iside[2] = {0, 0};
     for (int k = 0; k < 2; ++k)
         if (n1(halved[k]) != 0) findsn(s1, n1, halved[k], iside[k]);
-    const int rc = unbrea(nel, nfam, sl1, sl2, iside, uold, unew, icolu);
+    const int rc = unbrea(nel, nfam, sl1, sl2, nickint, iside, uold, unew, icolu);
     return rc != UNREF_DONE ? rc : ier;
 }
 
