@@ -79,12 +79,18 @@ TEST(Geometry, UnitSquareOfFourLinearElements) {
     EXPECT_FALSE(contains_echo(log, "BOUNDARY=1,IJ=1,1,3,1")) << r.file("decks/job.out");
 }
 
-TEST(Geometry, LShapedExampleOfTwoRegions) {
+// The demo project as scripts/demo runs it: its deck, and its input.txt on
+// standard input.
+Project demo_project() {
     Project p = load_project(source_path("examples/lshape"));
     p.omit_dirs.clear();
     p.input = p.files["input.txt"];
     p.files.erase("input.txt");
-    auto r = run_kavren(p);
+    return p;
+}
+
+TEST(Geometry, LShapedExampleOfTwoRegions) {
+    auto r = run_kavren(demo_project());
     ASSERT_EQ(r.status, 0) << show(r);
     // The demo ends with QUIT in its adaptive loop: only the closing lines.
     EXPECT_EQ(r.file("decks/lshape.err"), "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n")
@@ -181,10 +187,7 @@ TEST(Geometry, EndloopsClosesEveryOpenLoop) {
 // The command log of the demo, run as a deck, builds the same mesh: its
 // grid file is the demo's to the byte.
 TEST(Geometry, DemoCommandLogReplaysToTheSameGridFile) {
-    Project demo = load_project(source_path("examples/lshape"));
-    demo.omit_dirs.clear();
-    demo.input = demo.files["input.txt"];
-    demo.files.erase("input.txt");
+    const Project demo = demo_project();
     auto first = run_kavren(demo);
     ASSERT_EQ(first.status, 0) << show(first);
     const std::string grid = first.file("lshape.grid");
