@@ -178,15 +178,14 @@ int clust1(int na, int nb, int nm, int nord, int& nickout, double* uold, double*
     return MESH_DONE;
 }
 
-// clust2: the father's interior nickname nickout from the interiors of its
-// sons in slots sl1 and sl2 (a family of direction ixy). Interior nodes of
-// the sons cannot be merged: UNREF_NOT_HANDLED, with nothing changed, so that
-// an UNREFINE never ends the run. Otherwise the father has no interior node
-// and the sons' inner edge node, when there is one, is deleted
-// (UNREF_ORDERS_CHANGED). It runs before the halved sides are raised and
-// before unbrea, so that its refusal comes before any change of the mesh.
-int clust2(int sl1, int sl2, int ixy, int& nickout) {
-    nickout = 0;
+// clust2: the father's interior from the interiors of its sons in slots sl1
+// and sl2 (a family of direction ixy). Interior nodes of the sons cannot be
+// merged: UNREF_NOT_HANDLED, with nothing changed, so that an UNREFINE never
+// ends the run. Otherwise the father gets no interior node and the sons'
+// inner edge node, when there is one, is deleted (UNREF_ORDERS_CHANGED). It
+// runs before the halved sides are raised and before unbrea, so that its
+// refusal comes before any change of the mesh.
+int clust2(int sl1, int sl2, int ixy) {
     if (order_of(celem.NICK(9, sl1)) > 0 || order_of(celem.NICK(9, sl2)) > 0)
         return UNREF_NOT_HANDLED;
     const int inner = ixy == 1 ? 7 : 6;
@@ -236,12 +235,12 @@ int raise_half_edge(int son, int slot, int i, int m, double* uold, double* unew,
 }
 
 // The family goes back on the free list, nel becomes active again and takes
-// its nicknames from its sons' slots: the outer vertices and kept sides, the
-// interior nickint that clust2 gave, and on each halved side the merged edge,
-// the larger neighbour's edge, or none. iside(k): the facing side of son 1's
-// neighbour across halved side k. An UNREF_ status.
-int unbrea(int nel, int nfam, int sl1, int sl2, int nickint, const int (&iside)[2], double* uold,
-           double* unew, int icolu) {
+// its nicknames from its sons' slots: the outer vertices and kept sides, no
+// interior node (clust2 leaves none), and on each halved side the merged
+// edge, the larger neighbour's edge, or none. iside(k): the facing side of
+// son 1's neighbour across halved side k. An UNREF_ status.
+int unbrea(int nel, int nfam, int sl1, int sl2, const int (&iside)[2], double* uold, double* unew,
+           int icolu) {
     const int ixy = ctree.TREE(4, nfam);
     jset(cdata.NRFAM, cdata.NRFAM - 1);
     jset(cdata.NRELEM, cdata.NRELEM - 1);
@@ -266,7 +265,6 @@ int unbrea(int nel, int nfam, int sl1, int sl2, int nickint, const int (&iside)[
         nn(FROM_SON1[ixy - 1][j]) = celem.NICK(FROM_SON1[ixy - 1][j], sl1);
         nn(FROM_SON2[ixy - 1][j]) = celem.NICK(FROM_SON2[ixy - 1][j], sl2);
     }
-    nn(9) = nickint;
 
     int halved[2];
     halved_sides(ixy, halved);
@@ -350,8 +348,7 @@ int merge_sons(int nel, int& nexel, double* uold, double* unew, int icolu) {
         nexel = nel;
         return UNREF_ORDERS_DIFFER;
     }
-    int nickint = 0;
-    int ier = clust2(sl1, sl2, ixy, nickint);
+    int ier = clust2(sl1, sl2, ixy);
     if (ier < 0) {
         nexel = nel;
         return ier;
@@ -379,7 +376,7 @@ int merge_sons(int nel, int& nexel, double* uold, double* unew, int icolu) {
     int iside[2] = {0, 0};
     for (int k = 0; k < 2; ++k)
         if (n1(halved[k]) != 0) findsn(s1, n1, halved[k], iside[k]);
-    const int rc = unbrea(nel, nfam, sl1, sl2, nickint, iside, uold, unew, icolu);
+    const int rc = unbrea(nel, nfam, sl1, sl2, iside, uold, unew, icolu);
     return rc != UNREF_DONE ? rc : ier;
 }
 
