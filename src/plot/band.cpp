@@ -245,16 +245,17 @@ void quadr(const double* x, const double* y, const double* f, double flo, double
 
 //// quaint, inwind, view, arrow ////
 
-void quaint(int iside, const NodePoints& xnodl, int& npt, int& nlin, double sign, double* pts,
-            double* lin) {
+bool straight_side(int iside, const NodePoints& xnodl) {
     static constexpr int kEnds[4][3] = {{1, 2, 5}, {2, 3, 6}, {3, 4, 7}, {4, 1, 8}};
     const int a = kEnds[iside - 1][0], b = kEnds[iside - 1][1], m = kEnds[iside - 1][2];
-    bool straight = false;
-    if (cgraph.ISTRT == 1) {
-        const double c = (xnodl(2, b) - xnodl(2, a)) * (xnodl(1, a) - xnodl(1, m)) -
-                         (xnodl(1, b) - xnodl(1, a)) * (xnodl(2, a) - xnodl(2, m));
-        straight = std::abs(c) < 0.0001;
-    }
+    const double c = (xnodl(2, b) - xnodl(2, a)) * (xnodl(1, a) - xnodl(1, m)) -
+                     (xnodl(1, b) - xnodl(1, a)) * (xnodl(2, a) - xnodl(2, m));
+    return std::abs(c) < 0.0001;
+}
+
+void quaint(int iside, const NodePoints& xnodl, int& npt, int& nlin, double sign, double* pts,
+            double* lin) {
+    const bool straight = cgraph.ISTRT == 1 && straight_side(iside, xnodl);
     const int count = straight ? 2 : 9;
     const double step = straight ? 2.0 : 0.25;
     for (int i = 1; i <= count; ++i) {

@@ -41,6 +41,11 @@ void quadr1(const double* x, const double* y, double* f, double flo, double fhi,
 void quadr(const double* x, const double* y, const double* f, double flo, double fhi, int& np,
            double* pxy);
 
+// Side iside (1..4) of the element with node points xnodl is straight: its
+// mid-side node lies on the line through its end nodes (the cross product of
+// the two within 0.0001).
+bool straight_side(int iside, const NodePoints& xnodl);
+
 // Appends the sample points of side iside of an element to pts(2, *) (count
 // npt) and, when sign is 1, all but the very first point of pts also to
 // lin(2, *) at position nlin (the next free one): 9 points at local steps of

@@ -12,6 +12,7 @@
 #include "hpmesh/constraints.hpp"
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/tree.hpp"
+#include "plot/band.hpp"
 #include "plot/field_detail.hpp"
 #include "plot/options.hpp"
 #include "plot/scales.hpp"
@@ -25,7 +26,8 @@ namespace kavren {
 
 void quaind(int iside, int order, const NodePoints& xnodl) {
     Cdefor2& d = cdefor2;
-    const bool straight = std::abs(order) <= 1;
+    // A side of a higher order bends when displaced, though straight itself.
+    const bool straight = std::abs(order) <= 1 && straight_side(iside, xnodl);
     const int count = straight ? 2 : 9;
     const double step = straight ? 2.0 : 0.25;
     for (int i = 1; i <= count; ++i) {

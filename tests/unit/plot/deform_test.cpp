@@ -159,6 +159,59 @@ TEST_F(MapcndTest, TheOutlineMovesByScaleTimesTheDisplacement) {
     EXPECT_NEAR(cdefor.SCALE, 0.02, 1e-9);
 }
 
+TEST_F(MapcndTest, ACurvedSideOfOrderOneIsOutlinedByNinePoints) {
+    // Side 2 bends to x = 1 + 0.2 y**2, the other sides stay straight. Its
+    // mid-side node is placed at order 2, then the side is made order 1 with
+    // the node kept: a 9-node geometry at order 1.
+    MeshBuilder b(1, 1);
+    b.map([](double x, double y) { return std::array<double, 2>{x + 0.2 * y * y * x, y}; });
+    b.edge_order(1, 2, 2);
+    ASSERT_EQ(b.build(), "");
+    int& side2 = celem.NICK(6, slot_of(1));
+    side2 = node_of(side2) * 100 + 1;
+    record("MESH=ON");
+    mapcnd(du(), dv());
+    // Vertex 1, then side 2 from vertex 2 to 3 in 9 points, then vertices 4
+    // and 1: sides 1, 3 and 4 by their end points.
+    ASSERT_EQ(cdefor2.NSIDPT - 1, 12);
+    for (int i = 0; i <= 8; ++i) {
+        const double y = i / 8.0;
+        EXPECT_NEAR(cdefor2.SIDPT(1, 2 + i), 1.0 + 0.2 * y * y, 1e-12) << i;
+        EXPECT_NEAR(cdefor2.SIDPT(2, 2 + i), y, 1e-12) << i;
+    }
+    EXPECT_NEAR(cdefor2.SIDPT(1, 11), 0.0, 1e-12);
+    EXPECT_NEAR(cdefor2.SIDPT(2, 11), 1.0, 1e-12);
+}
+
+TEST(Quaind, EndPointsOnlyForAStraightSideOfOrderOne) {
+    // The unit square with side 2's mid-side node moved out to (1.2, 0.5).
+    NodePoints xn;
+    const double node[9][2] = {{0, 0},     {1, 0},   {1, 1},   {0, 1},    {0.5, 0},
+                               {1.2, 0.5}, {0.5, 1}, {0, 0.5}, {0.5, 0.5}};
+    for (int k = 1; k <= 9; ++k) xn(1, k) = node[k - 1][0], xn(2, k) = node[k - 1][1];
+    const struct {
+        int side, order, points;
+    } cases[] = {
+        {1, 1, 2}, {1, -1, 2}, {1, 2, 9}, {3, 3, 9},  // straight sides
+        {2, 1, 9}, {2, -1, 9}, {2, 2, 9},             // the bent one
+    };
+    cdefor = Cdefor{};
+    for (int k = 1; k <= 9; ++k) cdefor.LOC(k) = 0;
+    for (const auto& c : cases) {
+        cdefor2 = Cdefor2{};
+        cdefor2.NSIDPT = 1;
+        quaind(c.side, c.order, xn);
+        ASSERT_EQ(cdefor2.NSIDPT - 1, c.points) << c.side << " " << c.order;
+        // From the side's first vertex to its last, through the mid-side node.
+        EXPECT_EQ(cdefor2.SIDPT(1, 1), xn(1, c.side));
+        EXPECT_EQ(cdefor2.SIDPT(2, c.points), xn(2, c.side % 4 + 1));
+        if (c.points == 9) {
+            EXPECT_DOUBLE_EQ(cdefor2.SIDPT(1, 5), xn(1, 4 + c.side));
+            EXPECT_DOUBLE_EQ(cdefor2.SIDPT(2, 5), xn(2, 4 + c.side));
+        }
+    }
+}
+
 TEST(Quaind, PointsFollowTheSideOrder) {
     NodePoints xn;
     const double corner[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
