@@ -387,13 +387,10 @@ double local_excess(const NodePoints& xn, double x, double y) {
 
 // The active element below initial element nel whose map holds (x, y): the
 // tree is walked down, son f before son f + 1, and the first active element
-// that holds the point is taken; when none does (a curved side bends away
-// from the vertices' quadrilateral), the one nearest in local coordinates.
+// that holds the point is taken; 0 when none does.
 int holder_below(int nel, double x, double y) {
     constexpr double kOnBorder = 1e-10;
     std::vector<int> stack{nel};
-    int best = 0;
-    double nearest = std::numeric_limits<double>::infinity();
     while (!stack.empty()) {
         const int e = stack.back();
         stack.pop_back();
@@ -406,14 +403,21 @@ int holder_below(int nel, double x, double y) {
         }
         NodePoints xn;
         nodcor(e, xn);
-        const double d = local_excess(xn, x, y);
-        if (d <= kOnBorder) return e;
-        if (d < nearest) {
-            nearest = d;
-            best = e;
-        }
+        if (local_excess(xn, x, y) <= kOnBorder) return e;
     }
-    return best;
+    return 0;
+}
+
+// The four vertices of initial element i as handed over; false when one of
+// them is not a node.
+bool initial_vertices(int i, double* vx, double* vy) {
+    for (int k = 1; k <= 4; ++k) {
+        const int node = node_of(celem0.NICK0(k, i));
+        if (node < 1 || node > MAXNOD) return false;
+        vx[k - 1] = cnode.XNOD(1, node);
+        vy[k - 1] = cnode.XNOD(2, node);
+    }
+    return true;
 }
 
 }  // namespace
@@ -421,24 +425,28 @@ int holder_below(int nel, double x, double y) {
 // The quadrilateral of the initial vertices stands in for the initial
 // element; its vertices are tested with a crossing count rather than by
 // their side signs, so that a point on the line through a side but beyond
-// its ends is not taken.
+// its ends is not taken. A curved side leaves the point between it and its
+// chord outside that quadrilateral, or inside a neighbour's: when the
+// elements below the chosen initial element do not hold the point, the
+// other initial elements are searched in order.
 void nelxy(double x, double y, int& nel) {
     nel = 0;
+    std::vector<int> known;
+    int chosen = 0;
     for (int i = 1; i <= cdata.NRELIN; ++i) {
         double vx[4], vy[4];
-        bool known = true;
-        for (int k = 1; k <= 4; ++k) {
-            const int node = node_of(celem0.NICK0(k, i));
-            if (node < 1 || node > MAXNOD) {
-                known = false;
-                break;
-            }
-            vx[k - 1] = cnode.XNOD(1, node);
-            vy[k - 1] = cnode.XNOD(2, node);
-        }
-        if (!known || !in_quadrilateral(vx, vy, x, y)) continue;
+        if (!initial_vertices(i, vx, vy)) continue;
+        known.push_back(i);
+        if (chosen == 0 && in_quadrilateral(vx, vy, x, y)) chosen = i;
+    }
+    if (chosen != 0) {
+        nel = holder_below(chosen, x, y);
+        if (nel != 0) return;
+    }
+    for (int i : known) {
+        if (i == chosen) continue;
         nel = holder_below(i, x, y);
-        return;
+        if (nel != 0) return;
     }
 }
 

@@ -67,12 +67,12 @@ void view(int isign, int n, const double* x, const double* y, const double* z, c
 // An arrow from (x1, y1) to (x2, y2) in colour icol: two head lines, then the shaft.
 void arrow(double x1, double y1, double x2, double y2, int icol);
 
-// The active element that holds the point (x, y), 0 when none does. The
-// initial elements are tried in order, each as the quadrilateral of its
-// vertices as handed over (celem0), its border included; below the first
-// that holds the point, the active element whose own 9-node map holds it
-// (the first in tree order on a common side), or else the nearest in local
-// coordinates.
+// The active element that holds the point (x, y), 0 when none does: the
+// first active element whose own 9-node map holds it (in tree order, so the
+// first one on a common side). The first initial element whose vertices as
+// handed over (celem0) enclose the point, border included, is searched
+// first, then the others in order; initial elements without those vertices
+// are not searched.
 void nelxy(double x, double y, int& nel);
 
 // Ascending heap sort of the first n keys of the heap table of cworksp

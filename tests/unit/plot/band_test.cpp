@@ -370,6 +370,83 @@ TEST_F(NelxyTest, FindsTheActiveElementInTwoSonFamiliesAndByHangingNodes) {
     }
 }
 
+TEST_F(NelxyTest, OnCurvedSidesTheElementFoundHoldsThePoint) {
+    // Every side bends off its chord. On 3 x 2 squares of order 2 (each side
+    // with its mid-side node), refined to hanging nodes, the 9-node maps
+    // reproduce this map exactly, so an element holds a point when the
+    // point's logical preimage lies in the element's logical box.
+    const auto map = [](double x, double y) {
+        return std::array<double, 2>{x + 0.15 * y * y, y + 0.1 * x * x};
+    };
+    MeshBuilder b(3, 2);
+    b.map(map);
+    b.default_order(2);
+    b.split(1, 1);
+    b.split4(5);
+    b.split(3, 2);
+    ASSERT_EQ(b.build(), "");
+    ASSERT_TRUE(database_consistent());
+    hand_over_vertices(3, 2, map);
+    int nel = 0;
+    for (int e = 1; e <= cdata.NRELEM; ++e) {
+        nel = nelcon(nel);
+        NodePoints xn;
+        nodcor(nel, xn);
+        for (double xi : {-1.0, -0.3, 0.6, 1.0})
+            for (double eta : {-1.0, 0.2, 0.9}) {
+                double x = 0.0, y = 0.0;
+                cordin(xn, xi, eta, x, y);
+                const auto q = b.logical(nel, xi, eta);
+                const auto p = map(q[0], q[1]);
+                ASSERT_NEAR(x, p[0], 1e-12) << nel;
+                ASSERT_NEAR(y, p[1], 1e-12) << nel;
+            }
+    }
+
+    // The vertex quadrilateral of initial square (i, j), as handed over.
+    auto in_vertex_quadrilateral = [&](int i, int j, const std::array<double, 2>& p) {
+        const std::array<double, 2> c[4] = {map(i, j), map(i + 1, j), map(i + 1, j + 1),
+                                            map(i, j + 1)};
+        for (int k = 0; k < 4; ++k) {
+            const auto& a = c[k];
+            const auto& e = c[(k + 1) % 4];
+            if ((e[0] - a[0]) * (p[1] - a[1]) - (e[1] - a[1]) * (p[0] - a[0]) < 0.0) return false;
+        }
+        return true;
+    };
+    // Logical points around the mesh, where the map is one to one.
+    std::mt19937 gen(44);
+    std::uniform_real_distribution<double> lx(-0.4, 3.4), ly(-0.4, 2.4);
+    constexpr double kEdge = 1e-9;
+    int inside = 0, beyond_chord = 0;
+    for (int n = 0; n < 4000; ++n) {
+        const double qx = lx(gen), qy = ly(gen);
+        const auto p = map(qx, qy);
+        int found = -1;
+        nelxy(p[0], p[1], found);
+        const double margin = std::min({qx, 3.0 - qx, qy, 2.0 - qy});
+        if (margin < -kEdge) {
+            EXPECT_EQ(found, 0) << qx << " " << qy;
+            continue;
+        }
+        if (margin > kEdge) {
+            ++inside;
+            EXPECT_NE(found, 0) << qx << " " << qy;
+            const int i = static_cast<int>(qx), j = static_cast<int>(qy);
+            if (!in_vertex_quadrilateral(i, j, p)) ++beyond_chord;
+        }
+        if (found == 0) continue;
+        const auto box = b.box(found);
+        EXPECT_TRUE(box[0] - kEdge <= qx && qx <= box[1] + kEdge && box[2] - kEdge <= qy &&
+                    qy <= box[3] + kEdge)
+            << qx << " " << qy << " in " << found;
+    }
+    EXPECT_GT(inside, 2000);
+    // Points between a curved side and its chord, outside the vertex
+    // quadrilateral of their own initial element.
+    EXPECT_GT(beyond_chord, 50);
+}
+
 TEST_F(NelxyTest, NoVerticesHandedOverFindsNothing) {
     MeshBuilder b(1, 1);
     ASSERT_EQ(b.build(), "");
