@@ -190,6 +190,7 @@ void mapcnd(const double* du, const double* dv) {
     mdrtit();
 
     double lo = 1e10, hi = -1e10;
+    int drawn = 0;
     each_taken([&](int nel) {
         NodePoints xnodl;
         const int n = outline(nel, du, dv, xnodl);
@@ -198,9 +199,11 @@ void mapcnd(const double* du, const double* dv) {
         icol = 0;
         mpline(n, &cdefor2.DEFPT(1, 1), icol);
         node_displacements(xnodl, lo, hi);
+        ++drawn;
     });
-    flegen("MIN=", lo);
-    flegen("MAX=", hi);
+    // An empty set has no displacement to show: the lines keep their text.
+    flegen("MIN=", drawn > 0 ? lo : NO_LEGEND_VALUE);
+    flegen("MAX=", drawn > 0 ? hi : NO_LEGEND_VALUE);
     set_legend_line();
     legend();
     endpl();

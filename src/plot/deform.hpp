@@ -16,7 +16,8 @@ void graphd(const double* du, const double* dv);
 // times (du, dv), in a frame fitted to the undeformed mesh with room below it
 // for the legend. Options of this call only: MESH ON (the undeformed outlines
 // too), SCALE=v (0.02 without it; it stays in cdefor), ELSET=set. The legend
-// shows the smallest and largest displacement at the elements' nodes.
+// shows the smallest and largest displacement at the elements' nodes, its
+// lines "MIN=" and "MAX=" without values for an empty set.
 void mapcnd(const double* du, const double* dv);
 
 // Appends the outline points of side iside (1..4, counter-clockwise) of the

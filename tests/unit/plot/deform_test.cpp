@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "plot/artcoord.hpp"
 #include "plot_fixture.hpp"
 #include "records/deform.hpp"
 #include "records/meshgen.hpp"
@@ -84,7 +89,58 @@ class MapcndTest : public GraphdTest {
         GraphdTest::SetUp();
         cscale.LAYOUT = 2;  // the layout of an earlier plot, which mapcnd keeps
     }
+    void TearDown() override {
+        art_select_set = nullptr;
+        GraphdTest::TearDown();
+    }
+    // Set 2, named PART, of the elements given; ELSET makes it current.
+    static void part(const std::vector<int>& elements) {
+        csetf.NSET = 2;
+        csetf.SETNAM(2) = Word8("PART");
+        csetf.ISFRST(2) = 1;
+        csetf.ISELEM(1) = 0;
+        csetf.ISNEXT(1) = 0;
+        for (std::size_t i = 0; i < elements.size(); ++i) {
+            const int k = static_cast<int>(i) + 1;
+            csetf.ISELEM(k) = elements[i];
+            csetf.ISNEXT(k) = i + 1 < elements.size() ? k + 1 : 0;
+        }
+        csetf.ISLAST(2) = std::max<int>(static_cast<int>(elements.size()), 1);
+        csetf.ISFREE = csetf.ISLAST(2) + 1;
+        art_select_set = [](int) { csetf.ISCUR = 2; };
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> v;
+        for (const Drawn& d : screen->of(Drawn::TEXT)) v.push_back(d.text);
+        return v;
+    }
 };
+
+TEST_F(MapcndTest, AnEmptySetShowsNoDisplacementInTheLegend) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    fill_solution([](double x, double) { return x; });
+    part({});
+    record("ELSET=PART");
+    mapcnd(du(), dv());
+    const auto v = texts();
+    for (const char* line : {"MIN=", "MAX=", "SET=PART"})
+        EXPECT_NE(std::find(v.begin(), v.end(), line), v.end()) << line;
+    // No value follows either line.
+    for (const std::string& t : v) {
+        if (t.rfind("MIN=", 0) == 0 || t.rfind("MAX=", 0) == 0) {
+            EXPECT_EQ(t.size(), 4u) << t;
+        }
+    }
+    // The same set holding the element shows its displacements.
+    part({1});
+    screen->drawn.clear();
+    record("ELSET=PART");
+    mapcnd(du(), dv());
+    const auto w = texts();
+    EXPECT_NE(std::find(w.begin(), w.end(), "MIN= 0"), w.end());
+    EXPECT_NE(std::find(w.begin(), w.end(), "MAX= 1"), w.end());
+}
 
 TEST_F(MapcndTest, NoDisplacementDrawsTheOutlinesOnOneAnotherInTheStatedFrame) {
     MeshBuilder b(1, 1);
