@@ -112,6 +112,29 @@ TEST_F(ToolsTest, ChgidfNumbersLargeCodesLastAndRenumbersNeighbours) {
     }
 }
 
+TEST_F(ToolsTest, ChgidfRenumbersANeighbourThatIsTheLastElement) {
+    // The last element's code is small and the first one's large: element 3
+    // becomes 2, and the entries that name it follow.
+    ccon.NELG = 3;
+    const int codes[] = {100, 0, -5};
+    for (int e = 1; e <= 3; ++e) trans.ITRANS(e) = codes[e - 1];
+    const int neig1[] = {3, 2, -1, 0}, neig2[] = {-2, 3, 1, -4};
+    for (int k = 1; k <= 4; ++k) {
+        idfc.NEIGG(k, 1) = neig1[k - 1];
+        idfc.NEIGG(k, 2) = neig2[k - 1];
+    }
+    Arr1<int, MAXGEL> inew;
+    chgidf(inew);
+    EXPECT_EQ(inew(1), 3);
+    EXPECT_EQ(inew(2), 1);
+    EXPECT_EQ(inew(3), 2);
+    const int neig1_new[] = {2, 1, -1, 0}, neig2_new[] = {-2, 2, 3, -4};
+    for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(idfc.NEIGG(k, 1), neig1_new[k - 1]) << k;
+        EXPECT_EQ(idfc.NEIGG(k, 2), neig2_new[k - 1]) << k;
+    }
+}
+
 //// cyclic sides ////
 
 // Two 9-node squares of side 2, A on [0, 2] x [0, 2] (nodes 1-9) and B on
@@ -258,6 +281,10 @@ TEST_F(ToolsTest, ReviseEndsTheRunOnSidesThatDoNotMatch) {
     const RefusedCase cases[] = {
         // Node 12 off the shift: one pair lies farther apart than the others.
         {"pairs at two distances", [] { cnodet.XGEN(12) = 3.0; }, 0, "INCONSISTENT CYCLIC NODES"},
+        // Node 12 moved towards its partner: one pair lies closer than the
+        // others.
+        {"a pair closer than the others", [] { cnodet.YGEN(12) = 6.5; }, 0,
+         "INCONSISTENT CYCLIC NODES"},
         // B's bottom joined instead of its top: the nodes pair at one
         // distance, but the side runs the same way as A's and joins nothing.
         {"a side that runs the same way",
