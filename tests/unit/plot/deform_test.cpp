@@ -176,6 +176,29 @@ TEST_F(MapcndTest, NoDisplacementDrawsTheOutlinesOnOneAnotherInTheStatedFrame) {
     EXPECT_TRUE(on.gray == off.gray);
 }
 
+TEST_F(MapcndTest, TheFrameTakesEachDirectionFromItsOwnExtents) {
+    const struct {
+        int nx, ny;
+        double xmin, xmax, ymin, ymax;
+    } cases[] = {
+        // 1.4 times the half-width across, 1.6 times the half-height below
+        // the centre and 1.4 above it.
+        {2, 1, 1.0 - 1.4, 1.0 + 1.4, 0.5 - 0.8, 0.5 + 0.7},
+        {1, 2, 0.5 - 0.7, 0.5 + 0.7, 1.0 - 1.6, 1.0 + 1.4},
+    };
+    for (const auto& c : cases) {
+        reset_database();
+        MeshBuilder b(c.nx, c.ny);
+        ASSERT_EQ(b.build(), "");
+        record("MESH=ON");
+        mapcnd(du(), dv());
+        EXPECT_NEAR(cxmin.XMIN, c.xmin, 1e-6) << c.nx << " by " << c.ny;
+        EXPECT_NEAR(cxmin.XMAX, c.xmax, 1e-6) << c.nx << " by " << c.ny;
+        EXPECT_NEAR(cxmin.YMIN, c.ymin, 1e-6) << c.nx << " by " << c.ny;
+        EXPECT_NEAR(cxmin.YMAX, c.ymax, 1e-6) << c.nx << " by " << c.ny;
+    }
+}
+
 TEST_F(MapcndTest, TheOutlineMovesByScaleTimesTheDisplacement) {
     MeshBuilder b(1, 1);
     b.default_order(2);

@@ -354,6 +354,29 @@ TEST_F(Drprof2Test, TheWindowLeavesOutBothCurvesAndFlippingTurnsBoth) {
     expect_both_curves(flip, true);
 }
 
+TEST_F(Drprof2Test, SmoothingLiftsTheFirstCurveAndLeavesTheSecondItsKink) {
+    // |x - 2| in both arrays along four unit squares, the kink at s = 2
+    // between two pieces; a kernel of half a piece smooths only the first
+    // curve. MIN=-1 keeps the ticks at the piece ends away from the kink.
+    MeshBuilder b(4, 1);
+    ASSERT_EQ(b.build(), "");
+    const auto kink = [](double x, double) { return std::abs(x - 2.0); };
+    arrays(kink, kink);
+    row_profile(4);
+    plot("POINT=3,SMOOTH=0.5,MIN=-1,LASER=KINK");
+    Pgm image;
+    ASSERT_TRUE(render("kink", image));
+    // The second curve through the kink itself.
+    EXPECT_LT(ink_at(image, 2.0, 0.0), 128);
+    EXPECT_LT(ink_at(image, 1.5, 0.5), 128);
+    // The first curve above it: the kernel's mean of |x - 2| is about
+    // 0.5 * 5/18.
+    EXPECT_EQ(ink_at(image, 2.0, 0.06), 255);
+    bool lifted = false;
+    for (double v = 0.1; v <= 0.2; v += 0.005) lifted = lifted || ink_at(image, 2.0, v) < 128;
+    EXPECT_TRUE(lifted);
+}
+
 TEST_F(Drprof2Test, ThreeHundredPiecesAtMost) {
     // 301 pieces of 3 points: within the store of the plot of one array.
     MeshBuilder b(301, 1);
