@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "control/messages.hpp"
@@ -68,9 +69,20 @@ int fill_colour() {
     return machine.ICOLOR == 1 ? 12 : 1;
 }
 
+// A fixed-point text ("-0.25", "0.6666667"): cut after its point it loses
+// decimals only, and what is left still reads as the value.
+bool fixed_point(std::string_view t) {
+    const std::size_t b = t.find_first_not_of(' ');
+    if (b == std::string_view::npos) return false;
+    t = t.substr(b, t.find_last_not_of(' ') - b + 1);
+    if (t.front() == '-') t.remove_prefix(1);
+    return t.find('.') != std::string_view::npos &&
+           t.find_first_not_of("0123456789.") == std::string_view::npos;
+}
+
 }  // namespace
 
-//// label_fmt and opscal ////
+//// label_fmt, label_fit and opscal ////
 
 Line80 label_fmt(double div, double x) {
     const double v = x / div;
@@ -110,6 +122,26 @@ Line80 label_fmt(double div, double x) {
         }
     }
     return Line80(text);
+}
+
+std::string label_fit(double div, double x, int width) {
+    if (width <= 0) return {};
+    const Line80 full = label_fmt(div, x);
+    const std::string_view t = full.view();
+    const auto w = static_cast<std::size_t>(width);
+    const std::size_t point = t.find('.');
+    if (w >= t.size() || t.find_first_not_of(' ', w) == std::string_view::npos ||
+        (fixed_point(t) && point < w))
+        return std::string(t.substr(0, std::min(w, t.size())));
+    // d.ddE-xx with as many of three significant digits as fit, the
+    // exponent in as few digits as it needs (two at least).
+    const double v = x / div;
+    for (int decimals = 2; decimals >= 0; --decimals) {
+        char buf[32];
+        const int n = std::snprintf(buf, sizeof buf, "%.*E", decimals, v);
+        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
+    }
+    return std::string(w, '*');
 }
 
 void opscal(double& fmin, double& fmax, int& n) {
@@ -183,15 +215,15 @@ void mdrsca(const double* lev, int n, int icolf) {
     int js[5];
     label_positions(n, js);
     for (int j : js) {
-        const Line80 t = label_fmt(fac, lev[j - 1]);
+        const std::string t = label_fit(fac, lev[j - 1], 8);
         if (wide) {
             const int x = (j - 1) * w + 12;
             line_a(x, 22, x, 21);
-            text_at(j == 1 ? 13 : x, 19, t.view(), 8);
+            text_at(j == 1 ? 13 : x, 19, t, 8);
         } else {
             const int y = (j - 1) * w + 25;
             line_a(10, y, 11, y);
-            text_at(2, y, t.view(), 8);
+            text_at(2, y, t, 8);
         }
     }
 }
@@ -243,13 +275,13 @@ void xdrsca(int nx, int ny) {
     for (int j : js) {
         const double t = static_cast<double>((j - 1) * sx + 12.0f);
         line_ar(t, 23.0, t, 25.0);
-        text_at(static_cast<int>(t - 1.0), 20, label_fmt(fx, xv(j)).view(), 8);
+        text_at(static_cast<int>(t - 1.0), 20, label_fit(fx, xv(j), 8), 8);
     }
     label_positions(ny, js);
     for (int j : js) {
         const double t = static_cast<double>((j - 1) * sy + 25.0f);
         line_ar(10.0, t, 12.0, t);
-        text_at(1, static_cast<int>(t), label_fmt(fy, yv(j)).view(), 8);
+        text_at(1, static_cast<int>(t), label_fit(fy, yv(j), 8), 8);
     }
 }
 
@@ -275,7 +307,7 @@ void legend() {
     for (int i = 1; i <= nleg; ++i) {
         std::string t = clegend.LEGTXT(i).trimmed();
         if (clegend.LEGVAL(i) != NO_LEGEND_VALUE) {
-            t += label_fmt(1.0, clegend.LEGVAL(i)).str().substr(0, 15);
+            t += label_fit(1.0, clegend.LEGVAL(i), 15);
             while (!t.empty() && t.back() == ' ') t.pop_back();
         }
         text_at(105, 3 * (nleg - i) + 20, t, static_cast<int>(std::min<std::size_t>(t.size(), 80)));

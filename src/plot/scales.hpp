@@ -19,6 +19,14 @@ namespace kavren {
 // The label text of x/div, left-aligned in 80 characters (the system's fmt:
 // the name is taken by the formatting namespace).
 Line80 label_fmt(double div, double x);
+// The label of x/div as a scale, axis or legend shows it in width
+// characters: the first width characters of label_fmt's text when they hold
+// all of it, or all but decimals of a fixed-point text; otherwise (an
+// exponent or digits before the point would be cut) the value in the form
+// d.ddE-xx with as many of three significant digits as fit and the whole
+// exponent ("8.00E-04", "-8.0E-04", "1.0E-300"); width asterisks when not
+// even that fits.
+std::string label_fit(double div, double x, int width);
 // Widens [fmin, fmax] to multiples of a readable step (a table entry times a
 // power of 10) and sets n, the wished number of intervals on entry (below 1
 // taken as 13), to the number of steps.

@@ -134,6 +134,35 @@ TEST(ErrorMap, LegendHoldsTheH1TotalAndTheDofCountOfErrest) {
 // On a monochrome display every element carries its band number, shown in
 // black where the PostScript page puts it: the first one too, right after
 // the clip of the plot area.
+TEST(ErrorMap, ScaleLabelsOfSmallErrorsKeepTheirWholeExponent) {
+    // u = x + y + 0.002 x^2: bilinear elements miss only the small square,
+    // so the H1 errors are a few 1e-4. The given ranges put labels below
+    // 0.001 on a scale without a common factor, the form the 8 characters
+    // of a label used to cut after "E-".
+    const std::string omega =
+        "%\nOMEGA=X+Y+(0.002*X*X)\nOMEGAX=1+(0.004*X)\nOMEGAY=1\nOMEGAXX=0.004\n"
+        "OMEGAYY=0\nOMEGAXY=0\n%\n";
+    auto r = run_kavren(colour_job(grid_deck(2, 2, 0, 0, 1, 1) + omega + kEnter +
+                                   "SOLVE\nERREST\n"
+                                   "DISERR=2,MIN=0,MAX=0.0032,LEVEL=4,LASER=POS\n"
+                                   "DISERR=2,MIN=-0.0032,MAX=0.0018,LEVEL=4,LASER=NEG\nQUIT\n"));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const struct {
+        const char* file;
+        Lines labels;
+    } kMaps[] = {{"print/pos", {" 0", "8.00E-04", "0.0016", "0.0024", "0.0032"}},
+                 {"print/neg", {"-0.0032", "-0.00195", "-7.0E-04", "5.50E-04", "0.0018"}}};
+    for (const auto& m : kMaps) {
+        const std::string ps = r.file(m.file);
+        expect_renders(r, m.file);
+        const Lines shown = shown_texts(ps);
+        ASSERT_GE(shown.size(), 5u) << ps;
+        EXPECT_EQ(Lines(shown.begin(), shown.begin() + 5), m.labels) << m.file;
+        EXPECT_GT(legend_value(ps, "MIN="), 1e-4) << ps;
+        EXPECT_LT(legend_value(ps, "MAX="), 1e-3) << ps;
+    }
+}
+
 TEST(ErrorMap, MonochromeBandNumbersAllShowOnThePage) {
     Project p = colour_job(grid_deck(2, 2, 0, 0, 1, 1) + kOmegaExp + kEnter +
                            "SOLVE\nERREST\nDISERR=2,LASER=MONO\nQUIT\n");

@@ -12,6 +12,7 @@
 
 #include "../support/pgm.hpp"
 #include "ghostscript.hpp"
+#include "postscript_texts.hpp"
 #include "runner.hpp"
 
 namespace kavren::e2e {

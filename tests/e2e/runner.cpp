@@ -23,6 +23,8 @@
 #include <functional>
 #include <sstream>
 
+#include "postscript_texts.hpp"
+
 namespace kavren::e2e {
 
 namespace fs = std::filesystem;
@@ -564,6 +566,21 @@ void collect_seeds(const Project& project, const Run& run) {
     }
 }
 
+// Every plot file a run leaves in print/ is checked for number labels that
+// have lost part of their exponent, so that each case that draws a plot
+// checks its labels whether or not it reads the file.
+void check_plot_labels(const Run& run) {
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(run.dir / "print", ec);
+         !ec && it != fs::end(it); it.increment(ec)) {
+        const std::string ps = read_file(it->path());
+        if (ps.rfind("%!", 0) != 0) continue;
+        for (const std::string& label : cut_labels(ps))
+            ADD_FAILURE() << "plot file " << fs::relative(it->path(), run.dir).string()
+                          << " shows the label \"" << label << "\" with its exponent cut";
+    }
+}
+
 }  // namespace
 
 //// running ////
@@ -579,6 +596,7 @@ Run run_program(const fs::path& program, const Project& project, int timeout_sec
             execute(program, args, project.environment, project.input, timeout_seconds,
                     project.file_size_limit, run);
             collect_seeds(project, run);
+            check_plot_labels(run);
             return run;
         }
     }
@@ -646,6 +664,7 @@ Run Session::finish() {
         }
         child_->reap(run_);
         child_.reset();
+        check_plot_labels(run_);
     }
     return run_;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "postscript_texts.hpp"
 #include "runner.hpp"
 
 namespace kavren::e2e {
@@ -229,6 +230,38 @@ TEST(RunnerSelfTest, LineHelpers) {
     }
     EXPECT_TRUE(contains_text(r.file("decks/t.out"), "st  \nsec"));
     EXPECT_FALSE(contains_text(r.file("decks/t.out"), "third"));
+}
+
+TEST(RunnerSelfTest, CutExponentsAmongTheShownNumbers) {
+    const struct {
+        const char* text;
+        bool cut;
+    } kCases[] = {
+        {" 0.800E-", true},    {"0.283E", true},         {"-0.8E+", true},
+        {" 0.800E-0", true},   {"MIN= 0.800E-", true},   {"MAX=-8.0E", true},
+        {"0.100-29", true},    {"1.5E+3", true},         {"8.00E-04", false},
+        {"-8.0E-04", false},   {"1.0E-300", false},      {"0.100-299", false},
+        {" 0.800E-03", false}, {"MIN= 0.23E-07", false}, {" 5", false},
+        {"-2.5", false},       {"0.666666", false},      {"E", false},
+        {"E-", false},         {"TYPE E", false},        {"PROJECT: E", false},
+        {"10** -3", false},    {"2026-12-12", false},    {"", false},
+        {"D.O.F= 48", false},  {"SET=", false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(cut_exponent(c.text), c.cut) << "'" << c.text << "'";
+}
+
+TEST(RunnerSelfTest, ReportsAPlotFileWithACutLabel) {
+    const std::string head = "printf '%%!x   file: a\\n";
+    RunResult r;
+    EXPECT_NONFATAL_FAILURE(
+        r = sh(head + "  90 rotate ( 0.800E-) show stroke -90 rotate\\n' > print/a"),
+        "print/a shows the label \" 0.800E-\" with its exponent cut");
+    // Whole exponents, words and files outside print/ pass.
+    r = sh(head +
+           "  90 rotate (8.00E-04) show stroke -90 rotate\\n"
+           "  90 rotate (TYPE E) show stroke -90 rotate\\n' > print/b; "
+           "printf '%%!x\\n  90 rotate (0.8E-) show\\n' > plot.ps");
+    EXPECT_EQ(shown_texts(r.file("print/b")), (std::vector<std::string>{"8.00E-04", "TYPE E"}));
 }
 
 TEST(RunnerSelfTest, ShowGivesStatusStreamsAndErrorFiles) {

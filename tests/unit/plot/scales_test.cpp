@@ -32,6 +32,53 @@ TEST(LabelFmt, TheStatedValues) {
     EXPECT_EQ(label_fmt(1000.0, 5000.0).trimmed(), " 5");
 }
 
+TEST(LabelFit, KeepsWhatFitsAndWritesTheRestWithItsWholeExponent) {
+    const struct {
+        double div, x;
+        int width;
+        std::string text;
+    } kCases[] = {
+        // Texts that fit, or lose only decimals, stay as label_fmt writes them.
+        {1.0, 5.0, 8, " 5      "},
+        {1.0, 0.25, 8, "0.25    "},
+        {1.0, 2.0 / 3.0, 8, "0.666666"},
+        {1.0, -2.0 / 3.0, 8, "-0.66666"},
+        {1.0, 25000.0, 8, " 25000  "},
+        {1.0, 0.0008, 15, " 0.800E-03     "},
+        {1.0, -0.0008, 11, " -0.800E-03"},
+        {1.0, 1.5e300, 15, " 0.150+301     "},
+        {1.0, 0.0008, 10, " 0.800E-03"},
+        // Below the fixed field's last place label_fmt writes 0, which fits.
+        {1.0, 1e-300, 8, " 0      "},
+        {1000.0, 5000.0, 8, " 5      "},
+        // An exponent that would be cut: three significant digits where they fit.
+        {1.0, 0.0008, 8, "8.00E-04"},
+        {1.0, 0.000283, 8, "2.83E-04"},
+        {1.0, -0.0008, 8, "-8.0E-04"},
+        {1.0, 0.00099996, 8, "1.00E-03"},
+        {1.0, 2412.5, 8, "2.41E+03"},
+        {1.0, 123456.7, 8, "1.23E+05"},
+        {1.0, -98765.4, 8, "-9.9E+04"},
+        {1e-3, 2e-7, 8, "2.00E-04"},
+        // Digits before the point that would be cut.
+        {1.0, 12345678.0, 8, "1.23E+07"},
+        // Three exponent digits, which label_fmt writes without the letter.
+        {1.0, 1.5e300, 8, "1.5E+300"},
+        {1.0, -1e300, 8, "-1E+300"},
+        {1.0, 1e300, 9, "1.00E+300"},
+        // Width edge cases.
+        {1.0, 0.0008, 5, "8E-04"},
+        {1.0, 0.0008, 4, "****"},
+        {1.0, -0.0008, 5, "*****"},
+        {1.0, 5.0, 2, " 5"},
+        {1.0, 5.0, 1, "*"},
+        {1.0, 0.0008, 0, ""},
+        {1.0, 0.0008, -1, ""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(label_fit(c.div, c.x, c.width), c.text) << c.x << " in " << c.width;
+}
+
 TEST(Opscal, TheStatedCases) {
     const struct {
         double fmin, fmax;
