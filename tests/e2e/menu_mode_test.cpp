@@ -424,19 +424,22 @@ TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
 }
 
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {
+    const std::string display = testing::unused_display();
+    ASSERT_FALSE(display.empty());
     Project p;
     p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
-    p.environment["DISPLAY"] = ":77";
+    p.environment["DISPLAY"] = display;
     p.input = "job\n";
     const auto r = run_kavren(p);
     EXPECT_EQ(r.status, 1) << show(r);
-    EXPECT_NE(r.err.find("Kavren:  unable to open display ':77'"), std::string::npos) << show(r);
+    EXPECT_NE(r.err.find("Kavren:  unable to open display '" + display + "'"), std::string::npos)
+        << show(r);
 }
 
 TEST(MenuModeStart, AFaultyConfigurationExplainsItselfOnTheTerminal) {
     Project p;
     p.config = "MODE=MENU\nCUSTOM=0\nEND\n";
-    p.environment["DISPLAY"] = ":77";
+    p.environment["DISPLAY"] = testing::unused_display();
     p.input = "job\n";
     const auto r = run_kavren(p);
     EXPECT_EQ(r.status, 1) << show(r);

@@ -451,14 +451,16 @@ TEST_F(XWindowTest, ColourCellsThatCannotBeHadAreSaidOnceAndTheRunGoesOn) {
 
 TEST(XDisplay, MenuModeWithoutADisplayEndsWithStatus1) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string display = unused_display();
+    ASSERT_FALSE(display.empty());
     EXPECT_EXIT(
         {
-            setenv("DISPLAY", ":77", 1);
+            setenv("DISPLAY", display.c_str(), 1);
             install_screen_backend(make_window_backend());
             cmode.IMENU = 1;
             opwind();
         },
-        ::testing::ExitedWithCode(1), "Kavren:  unable to open display ':77'");
+        ::testing::ExitedWithCode(1), "Kavren:  unable to open display '" + display + "'");
 }
 
 TEST(XDisplay, ServerHelperSaysWhyThereIsNoServer) {
