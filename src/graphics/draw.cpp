@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/menu.hpp"
+#include "graphics/menu_window.hpp"
 #include "graphics/postscript.hpp"
 #include "graphics/screen.hpp"
 #include "records/control.hpp"
@@ -17,6 +18,7 @@ namespace kavren {
 namespace {
 
 bool g_window_asked = false;  // command mode has tried to open the window
+bool g_plotted = false;       // a plot was started on the screen: the logo is covered
 
 bool screen_on() {
     return claser.ISCRN == 1;
@@ -338,6 +340,7 @@ void start1() {
     }
     // A window that could not be opened leaves the screen off.
     if (!screen_is_open()) claser.ISCRN = 0;
+    if (claser.ISCRN == 1) g_plotted = true;
     setscale();
 }
 
@@ -373,12 +376,17 @@ void redraws() {
     mrest();
 }
 
-// The plot area is not restored: a repaint shows the window's furniture.
-void mrest() {}
+// The plot area is not restored, but what start-up drew in the window is:
+// the logo until a plot covers it, and the mark above the menu column.
+void mrest() {
+    if (!g_plotted) logo();
+    tradmark();
+}
 
 namespace draw_detail {
 void reset() {
     g_window_asked = false;
+    g_plotted = false;
 }
 }  // namespace draw_detail
 

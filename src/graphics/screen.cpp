@@ -403,7 +403,9 @@ void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy) {
                 wsize.WSIZE = ev.y;
                 break;
             case EV_EXPOSE:
-                if (cmode.IMENU == 1 && cmode.IPROB != 0) redraws();
+                // Menu mode repaints at every level: at the project prompt
+                // and the main menu too, a resize leaves the window blank.
+                if (cmode.IMENU == 1) redraws();
                 break;
             default:
                 break;

@@ -284,9 +284,10 @@ TEST_F(MenuWindowTest, TheRepaintDrawsWindowLinesColumnInThatOrder) {
     EXPECT_EQ(iwindo.MENUNO, 18);
 }
 
-TEST_F(MenuWindowTest, AnExposeRepaintsOnlyOnceAProblemIsChosen) {
-    for (int iprob : {0, 1}) {
-        cmode.IPROB = iprob;
+TEST_F(MenuWindowTest, AnExposeRepaintsAtEveryLevelOfMenuModeOnly) {
+    // The logo's panel and the mark come back until a plot on the screen
+    // covers the plot area; the mark always.
+    auto expose = [&] {
         screen->drawn.clear();
         screen->events.push_back({EV_EXPOSE, 0, 0, 0});
         key('\r');
@@ -294,7 +295,39 @@ TEST_F(MenuWindowTest, AnExposeRepaintsOnlyOnceAProblemIsChosen) {
         char ch = 0;
         Arr1<int, 2> ixy;
         mlocat(kind, ch, ixy);
-        EXPECT_EQ(screen->drawn.empty(), iprob == 0) << iprob;
+    };
+    auto panel = [&] {
+        const std::vector<Drawn> fills = screen->of(Drawn::FILL);
+        return std::any_of(fills.begin(), fills.end(), [&](const Drawn& d) {
+            return d.cell == 17 && d.points[0] == Pixel{px(24), px(34)};
+        });
+    };
+    auto mark = [&] {
+        const std::vector<std::string> t = texts();
+        return std::find(t.begin(), t.end(), "kavren  ") != t.end();
+    };
+    struct {
+        const char* where;
+        int imenu, iprob;
+        bool plotted, repainted, logo;
+    } const cases[] = {
+        {"project prompt and main menu", 1, 0, false, true, true},
+        {"a problem chosen", 1, 1, false, true, true},
+        {"after a plot", 1, 1, true, true, false},
+        {"command mode", 0, 1, true, false, false},
+    };
+    for (const auto& c : cases) {
+        cmode.IMENU = c.imenu;
+        cmode.IPROB = c.iprob;
+        if (c.plotted) {
+            cxmin = {0, 1, 0, 1};
+            start1();
+            endpl();
+        }
+        expose();
+        EXPECT_EQ(!screen->drawn.empty(), c.repainted) << c.where;
+        EXPECT_EQ(panel(), c.logo) << c.where;
+        EXPECT_EQ(mark(), c.repainted) << c.where;
     }
 }
 
