@@ -365,7 +365,10 @@ void redraws() {
     mfont(2);
     for (int i = 1; i <= 4; ++i) {
         mmovt(5, 3 * i + 2);
-        mtext(cinput.CMDLIN(i).view(), std::clamp(cinput.LENLIN(i), 0, 80));
+        const std::string_view line =
+            cinput.CMDLIN(i).view().substr(0, std::size_t(std::clamp(cinput.LENLIN(i), 0, 80)));
+        const std::string_view t = command_text(i, line);
+        mtext(t, static_cast<int>(t.size()));
     }
     mtcolor(0, 1);
     mdrbox(100, 2, 133, 100, -k);

@@ -483,6 +483,10 @@ bool screen_is_open() {
     return g_open;
 }
 
+int screen_text_width(std::string_view text) {
+    return g_open ? screen_backend().text_width(text) : 0;
+}
+
 void screen_flush() {
     if (g_open) screen_backend().flush();
 }

@@ -84,6 +84,8 @@ void disable();
 
 // True while the window is open.
 bool screen_is_open();
+// The width in pixels of text in the screen font; 0 without a window.
+int screen_text_width(std::string_view text);
 // Sends what was drawn to the display.
 void screen_flush();
 // Closes the window and its display connection.

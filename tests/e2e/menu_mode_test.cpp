@@ -340,6 +340,41 @@ TEST_F(MenuMode, HistClickedListsTheRecordsForTheHelpWindow) {
     EXPECT_EQ(help[0], "  1 * STANDARD");
 }
 
+TEST_F(MenuMode, ALineLongerThanTheCommandAreaIsDrawnInsideIt) {
+    ASSERT_TRUE(start("")) << show(s->run());
+    // A comment of 150 characters; the edit line keeps its first 74 after
+    // the prompt.
+    std::string line = "#";
+    while (line.size() < 150) line += static_cast<char>('A' + line.size() % 26);
+    // Beside the command area, the column's background up to the outline of
+    // the window's box.
+    auto nothing_beside = [](const XwdImage& i) {
+        for (int y = pxy(17) + 1; y < pxy(2); ++y)
+            for (int x = pxx(100) + 2; x < pxx(133); ++x)
+                if (!(i.at(x, y) == kGray)) return false;
+        return true;
+    };
+    // Line 1 shows the tail of the text, which reaches the end of its box.
+    auto tail = [](const XwdImage& i) {
+        return any(i, pxx(90), pxy(8) + 2, pxx(98), pxy(5), kBlack);
+    };
+    xdo({"mousemove", "--window", id, "300", "300"});
+    xdo({"type", "--delay", "10", line});
+    XwdImage im = shot_until([&](const XwdImage& i) { return tail(i) && nothing_beside(i); });
+    EXPECT_TRUE(tail(im));
+    EXPECT_TRUE(nothing_beside(im));
+    xdo({"key", "Return"});
+    ASSERT_TRUE(logged(line.substr(0, 74))) << show(s->run());
+    // Line 1 is empty again, and nothing stayed beside the command area.
+    auto after = [&](const XwdImage& i) { return !tail(i) && nothing_beside(i); };
+    im = shot_until(after);
+    EXPECT_TRUE(after(im));
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.lines("decks/job.out"), line.substr(0, 74)))
+        << r.file("decks/job.out");
+}
+
 TEST_F(MenuMode, AnUnknownWordAtTheMainMenuIsAnErrorWithoutTheOptionList) {
     ASSERT_TRUE(start("")) << show(s->run());
     type("bogus");
@@ -450,8 +485,7 @@ TEST_F(MenuMode, AWindowEnlargedBeforeAProblemIsChosenIsRepaintedWhole) {
         if (main_menu) {
             ASSERT_TRUE(open_project()) << show(s->run());
         }
-        xdo({"windowsize", "--sync", id, std::to_string(step.width),
-             std::to_string(step.height)});
+        xdo({"windowsize", "--sync", id, std::to_string(step.width), std::to_string(step.height)});
         std::string fault;
         wait([&] {
             fault = furniture_fault(shot(), step.height, main_menu);

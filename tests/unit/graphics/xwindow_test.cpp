@@ -270,17 +270,25 @@ TEST_F(XWindowTest, FontsDrawBlackTextAndAMissingFontFallsBackOnce) {
     open();
     colormap(0);
     mdrbox(0, 0, 133, 100, 1);  // white
+    // Widths in the server's default font, in 9x15, and in "fixed" for a
+    // font the server lacks (its default font too).
+    const int w_default = screen_text_width("MMMM");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     dfont(4);
+    const int w15 = screen_text_width("MMMM");
     dtcolor(0);
     dmovt(0.1, 0.5);
     dtext("MMMM", 4);
     dfont(5);
     dfont(5);
+    const int w_fixed = screen_text_width("MMMM");
     dmovt(0.1, 0.2);
     dtext("MMMM", 4);
     const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(w_default, 0);
+    EXPECT_EQ(w15, 36);
+    EXPECT_EQ(w_fixed, w_default);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("at 01 access to font successful2 access to font successfull3 access to "
                        "font successfull"),
