@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/menu.hpp"
+#include "graphics/menu_window.hpp"
 #include "graphics/postscript.hpp"
 #include "graphics/screen.hpp"
 #include "records/control.hpp"
@@ -17,6 +18,7 @@ namespace kavren {
 namespace {
 
 bool g_window_asked = false;  // command mode has tried to open the window
+bool g_plotted = false;       // a plot was started on the screen: the logo is covered
 
 bool screen_on() {
     return claser.ISCRN == 1;
@@ -338,6 +340,7 @@ void start1() {
     }
     // A window that could not be opened leaves the screen off.
     if (!screen_is_open()) claser.ISCRN = 0;
+    if (claser.ISCRN == 1) g_plotted = true;
     setscale();
 }
 
@@ -362,7 +365,10 @@ void redraws() {
     mfont(2);
     for (int i = 1; i <= 4; ++i) {
         mmovt(5, 3 * i + 2);
-        mtext(cinput.CMDLIN(i).view(), std::clamp(cinput.LENLIN(i), 0, 80));
+        const std::string_view line =
+            cinput.CMDLIN(i).view().substr(0, std::size_t(std::clamp(cinput.LENLIN(i), 0, 80)));
+        const std::string_view t = command_text(i, line);
+        mtext(t, static_cast<int>(t.size()));
     }
     mtcolor(0, 1);
     mdrbox(100, 2, 133, 100, -k);
@@ -373,12 +379,17 @@ void redraws() {
     mrest();
 }
 
-// The plot area is not restored: a repaint shows the window's furniture.
-void mrest() {}
+// The plot area is not restored, but what start-up drew in the window is:
+// the logo until a plot covers it, and the mark above the menu column.
+void mrest() {
+    if (!g_plotted) logo();
+    tradmark();
+}
 
 namespace draw_detail {
 void reset() {
     g_window_asked = false;
+    g_plotted = false;
 }
 }  // namespace draw_detail
 

@@ -69,7 +69,8 @@ void endpl();
 // with its four lines, menu column, the title and legend of the last plot and
 // the menu shown; the plot itself is not drawn again.
 void redraws();
-// The restore step of a repaint; nothing is restored.
+// The restore step of a repaint: the logo while no plot has covered it since
+// start-up, and the mark; the plot area is not restored.
 void mrest();
 // The title and legend of the last plot, drawn again by redraws; the plots
 // fill it at start-up.
@@ -79,7 +80,7 @@ struct PlotRepaint {
 extern PlotRepaint plot_repaint;
 
 namespace draw_detail {
-// Forgets that the window was asked for (tests).
+// Forgets that the window was asked for and that a plot was drawn (tests).
 void reset();
 }  // namespace draw_detail
 

@@ -80,12 +80,34 @@ void drmenu_column(int menu) {
 
 //// command area ////
 
+std::string_view command_text(int k, std::string_view text) {
+    text = text.substr(0, std::min<std::size_t>(text.size(), 80));
+    std::size_t end = trimmed(text).size();
+    // The cursor of the edit line follows its last column, blanks included.
+    if (k == 1) {
+        const auto cursor = static_cast<std::size_t>(std::clamp(cinput.LENLIN(1), 0, 80));
+        end = std::max(end, std::min(cursor, text.size()));
+    }
+    text = text.substr(0, end);
+    // A line starts at 5 percent; its box ends at 98.
+    const int room = static_cast<int>(93.0 * wsize.WSIZE / 100.0);
+    if (screen_text_width(text) <= room) return text;
+    if (k == 1) {
+        std::size_t first = 1;
+        while (first < text.size() && screen_text_width(text.substr(first)) > room) ++first;
+        return text.substr(first);
+    }
+    std::size_t n = text.size() - 1;
+    while (n > 0 && screen_text_width(text.substr(0, n)) > room) --n;
+    return text.substr(0, n);
+}
+
 void viewline(int k, std::string_view text) {
     mfont(2);
     mmovt(5, 3 * k + 2);
     mdrbox(5, 3 * k + 1, 98, 3 * k + 4, -1);
     mtcolor(0, 1);
-    const std::string_view t = trimmed(text.substr(0, std::min<std::size_t>(text.size(), 80)));
+    const std::string_view t = command_text(k, text);
     mtext(t, static_cast<int>(t.size()));
 }
 
@@ -191,9 +213,11 @@ void getcom(int menu, int& ipick) {
         if (cmode.IMENU == 0) return;
         if (kind == 1) {
             if (ch == '\\') {
+                // The line is drawn once its cursor is back, so that a line
+                // too long for its box shows the tail that ends there.
                 cinput.CMDLIN(1).col(cinput.LENLIN(1)) = ' ';
-                draw_command_line(1);
                 if (cinput.LENLIN(1) > 6) cinput.LENLIN(1) -= 1;
+                draw_command_line(1);
             } else if (ch == '\r') {
                 end_line();
                 return;

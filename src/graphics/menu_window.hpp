@@ -19,7 +19,12 @@ void clmenu(int menu);
 // moves it up to line 2. ipick: the last entry picked (2..), a fixed button
 // (-1 HELP, -2 HIST, -3 END) or 0. In command mode a wait for one event.
 void getcom(int menu, int& ipick);
-// Command-area line k (1..4) showing text.
+// What command-area line k (1..4) shows of text: only what fits in the
+// line's box. The edit line (1) shows its text up to the cursor, and when
+// that is too long the tail that ends at the cursor; the other lines show
+// their text up to its last non-blank, cut at the box's end.
+std::string_view command_text(int k, std::string_view text);
+// Command-area line k (1..4) showing text as command_text gives it.
 void viewline(int k, std::string_view text);
 // UP and DOWN: one older or newer ring line in the text area.
 void scrollup();

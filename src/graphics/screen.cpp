@@ -403,7 +403,9 @@ void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy) {
                 wsize.WSIZE = ev.y;
                 break;
             case EV_EXPOSE:
-                if (cmode.IMENU == 1 && cmode.IPROB != 0) redraws();
+                // Menu mode repaints at every level: at the project prompt
+                // and the main menu too, a resize leaves the window blank.
+                if (cmode.IMENU == 1) redraws();
                 break;
             default:
                 break;
@@ -479,6 +481,10 @@ void disable() {}
 
 bool screen_is_open() {
     return g_open;
+}
+
+int screen_text_width(std::string_view text) {
+    return g_open ? screen_backend().text_width(text) : 0;
 }
 
 void screen_flush() {

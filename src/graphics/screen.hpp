@@ -59,8 +59,8 @@ void dclipoff();
 void setwind(int ix1, int iy1, int ix2, int iy2);
 // Waits for a key (kind 1, ch its low byte) or a mouse-button release (kind
 // 0, ch 'g', 'f', 'e' for buttons 1, 2, 3, ixy the pixel); follows resizes
-// and repaints on an expose in menu mode once a problem was chosen. Without a
-// window there is nothing to wait for: it returns Return as a key.
+// and repaints on an expose in menu mode. Without a window there is nothing
+// to wait for: it returns Return as a key.
 void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy);
 // Fills the whole window with cell 7, which becomes the drawing colour.
 void clrwind();
@@ -84,6 +84,8 @@ void disable();
 
 // True while the window is open.
 bool screen_is_open();
+// The width in pixels of text in the screen font; 0 without a window.
+int screen_text_width(std::string_view text);
 // Sends what was drawn to the display.
 void screen_flush();
 // Closes the window and its display connection.

@@ -54,6 +54,8 @@ class ScreenBackend {
     virtual void fill_polygon(int cell, const std::vector<Pixel>& points) = 0;
     // Draws text with its start at pixel at.
     virtual void text(int cell, Pixel at, std::string_view text) = 0;
+    // The width in pixels that text takes in the font loaded last.
+    virtual int text_width(std::string_view text) = 0;
     // Fills the whole window with colour cell.
     virtual void clear(int cell) = 0;
     // Sends what was drawn to the display.

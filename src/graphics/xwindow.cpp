@@ -474,6 +474,19 @@ void xgfont(std::string_view name_view) {
         use_font(fixed->font);
 }
 
+int xg_text_width(std::string_view text) {
+    if (!usable() || text.empty()) return 0;
+    const XLayer& x = xl();
+    const int n = static_cast<int>(text.size());
+    if (x.font_info != nullptr) return XTextWidth(x.font_info, text.data(), n);
+    // No font loaded yet: the texts go in the server's default font.
+    XFontStruct* f = XQueryFont(x.dpy, XGContextFromGC(x.gc));
+    if (f == nullptr) return 0;
+    const int w = XTextWidth(f, text.data(), n);
+    XFreeFontInfo(nullptr, f, 1);
+    return w;
+}
+
 //// events ////
 
 namespace {
@@ -627,6 +640,7 @@ class XWindowBackend final : public ScreenBackend {
         xgsettl(at.x, at.y);
         xgdrtxt(text);
     }
+    int text_width(std::string_view text) override { return xg_text_width(text); }
     void clear(int cell) override {
         xgsetcol(cell);
         xgclear();

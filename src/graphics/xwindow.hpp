@@ -87,6 +87,8 @@ void xgsettl(int ix, int iy);
 void xgdrtxt(std::string_view text);
 // Loads the font of that name (once per name) and draws texts in it.
 void xgfont(std::string_view name);
+// The width in pixels of text in the font of the texts; 0 without a window.
+int xg_text_width(std::string_view text);
 // Frees fonts and the graphics context and closes the display connection.
 void xgclosw();
 // Sends what was drawn to the server.

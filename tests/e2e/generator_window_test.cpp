@@ -78,13 +78,15 @@ TEST(GeneratorWindow, BoundaryRedrawsMarkTheLinesTypedAtTheKeyboard) {
     ASSERT_FALSE(r.file("output.grid").empty()) << show(r);
 
     // No display: the same lines say so once and write the same grid file.
-    Project none = square(":77");
+    const std::string display = testing::unused_display();
+    ASSERT_FALSE(display.empty());
+    Project none = square(display);
     none.input += "BOUNDARY\nBOUNDARY=1\nIJ=1,1,3,1\n";
     for (const std::string& line : kRest) none.input += line + "\n";
     none.input += "QUIT\n";
     const auto blind = run_kavren(none);
     EXPECT_EQ(blind.status, 0) << show(blind);
-    EXPECT_EQ(blind.err, "Kavren:  unable to open display ':77'\n") << show(blind);
+    EXPECT_EQ(blind.err, "Kavren:  unable to open display '" + display + "'\n") << show(blind);
     EXPECT_EQ(blind.file("output.grid"), r.file("output.grid"));
 }
 

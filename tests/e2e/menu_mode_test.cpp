@@ -52,19 +52,24 @@ class MenuMode : public ::testing::Test {
 
     void SetUp() override { KAVREN_START_X(server); }
 
-    // Starts kavren in menu mode with deck as decks/job.com and opens the
-    // project by typing its name in the window; true once the deck has run.
-    bool start(const std::string& deck) {
+    // Starts kavren in menu mode with deck as decks/job.com; true once its
+    // window is there, waiting for the project's name.
+    bool launch(const std::string& deck) {
         Project p;
         p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
         p.files["decks/job.com"] = deck;
         p.environment["DISPLAY"] = server.display();
         s = std::make_unique<Session>(p, 120);
         id = testing::wait_for_window(server.display(), "Tessark");
-        if (id.empty()) return false;
+        return !id.empty();
+    }
+    // Opens the project by typing its name in the window.
+    bool open_project() {
         type("job");
         return s->wait_for_output("END OF INPUT FILE");
     }
+    // launch and open_project: true once the deck has run.
+    bool start(const std::string& deck) { return launch(deck) && open_project(); }
     void xdo(const std::vector<std::string>& args) {
         std::vector<std::string> argv{"xdotool"};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -335,6 +340,41 @@ TEST_F(MenuMode, HistClickedListsTheRecordsForTheHelpWindow) {
     EXPECT_EQ(help[0], "  1 * STANDARD");
 }
 
+TEST_F(MenuMode, ALineLongerThanTheCommandAreaIsDrawnInsideIt) {
+    ASSERT_TRUE(start("")) << show(s->run());
+    // A comment of 150 characters; the edit line keeps its first 74 after
+    // the prompt.
+    std::string line = "#";
+    while (line.size() < 150) line += static_cast<char>('A' + line.size() % 26);
+    // Beside the command area, the column's background up to the outline of
+    // the window's box.
+    auto nothing_beside = [](const XwdImage& i) {
+        for (int y = pxy(17) + 1; y < pxy(2); ++y)
+            for (int x = pxx(100) + 2; x < pxx(133); ++x)
+                if (!(i.at(x, y) == kGray)) return false;
+        return true;
+    };
+    // Line 1 shows the tail of the text, which reaches the end of its box.
+    auto tail = [](const XwdImage& i) {
+        return any(i, pxx(90), pxy(8) + 2, pxx(98), pxy(5), kBlack);
+    };
+    xdo({"mousemove", "--window", id, "300", "300"});
+    xdo({"type", "--delay", "10", line});
+    XwdImage im = shot_until([&](const XwdImage& i) { return tail(i) && nothing_beside(i); });
+    EXPECT_TRUE(tail(im));
+    EXPECT_TRUE(nothing_beside(im));
+    xdo({"key", "Return"});
+    ASSERT_TRUE(logged(line.substr(0, 74))) << show(s->run());
+    // Line 1 is empty again, and nothing stayed beside the command area.
+    auto after = [&](const XwdImage& i) { return !tail(i) && nothing_beside(i); };
+    im = shot_until(after);
+    EXPECT_TRUE(after(im));
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.lines("decks/job.out"), line.substr(0, 74)))
+        << r.file("decks/job.out");
+}
+
 TEST_F(MenuMode, AnUnknownWordAtTheMainMenuIsAnErrorWithoutTheOptionList) {
     ASSERT_TRUE(start("")) << show(s->run());
     type("bogus");
@@ -352,11 +392,10 @@ TEST_F(MenuMode, AMappedAgainWindowIsRepaintedApartFromThePlot) {
     const XwdImage before = shot_until([](const XwdImage& i) { return text_in(i, 2, 3, 0); });
     xdo({"windowunmap", "--sync", id});
     xdo({"windowmap", "--sync", id});
-    // The command area and the menu column, apart from the mark.
-    // The command area and the menu column, apart from the mark. A line's
-    // glyphs reach a pixel above its own box, which the box of the line above
-    // paints over when it is drawn later; the repaint draws the texts without
-    // boxes, so a few such pixels may differ.
+    // The command area and the menu column with the mark. A line's glyphs
+    // reach a pixel above its own box, which the box of the line above paints
+    // over when it is drawn later; the repaint draws the texts without boxes,
+    // so a few such pixels may differ.
     std::string differs;
     auto same = [&](const XwdImage& i) {
         int n = 0;
@@ -364,8 +403,7 @@ TEST_F(MenuMode, AMappedAgainWindowIsRepaintedApartFromThePlot) {
         for (int y = 0; y < 450; ++y)
             for (int x = 0; x < 600; ++x) {
                 const bool area = (y > pxy(17) && x < pxx(100)) || x > pxx(100);
-                const bool mark = x >= pxx(109) && y <= pxy(93);
-                if (area && !mark && !(i.at(x, y) == before.at(x, y))) {
+                if (area && !(i.at(x, y) == before.at(x, y))) {
                     ++n;
                     differs += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
                 }
@@ -404,6 +442,61 @@ TEST_F(MenuMode, AnEnlargedWindowIsRepaintedWhole) {
     EXPECT_EQ(r.status, 0) << show(r);
 }
 
+// The window's furniture in a window of height h, percent point (p, q)
+// being pixel (p h / 100, h - q h / 100): the background, the command area
+// white inside a black outline, the logo's panel and the mark; with the main
+// menu, also the face of HELP and the text of its entries. What is wrong, or
+// empty.
+std::string furniture_fault(const XwdImage& i, int h, bool main_menu) {
+    auto x = [&](double p) { return static_cast<int>(p * h / 100.0); };
+    auto y = [&](double q) { return h - static_cast<int>(q * h / 100.0); };
+    const Colour kPanel{131, 180, 177};
+    auto black_in = [&](double p0, double q0, double p1, double q1) {
+        for (int yy = y(q1); yy <= y(q0); ++yy)
+            for (int xx = x(p0); xx <= x(p1); ++xx)
+                if (i.at(xx, yy) == kBlack) return true;
+        return false;
+    };
+    if (i.height != h) return "height " + std::to_string(i.height);
+    if (!(i.at(x(10), y(50)) == kGray)) return "background";
+    if (!(i.at(x(50), y(1)) == kGray)) return "strip below the command area";
+    if (!(i.at(x(101.5), y(50)) == kGray)) return "column";
+    if (!(i.at(x(2.5), y(9.5)) == kWhite)) return "command area";
+    if (!i.near(x(50), y(17), 1, kBlack)) return "command area's outline";
+    if (!(i.at(x(24.5), y(50)) == kPanel) || !(i.at(x(60), y(50)) == kWhite)) return "logo";
+    if (!black_in(110, 95.5, 128, 99)) return "mark";
+    if (main_menu) {
+        if (!(i.most_frequent(x(104) + 4, y(86) + 4, x(112) - 4, y(83) - 4) == kPanel))
+            return "HELP";
+        // STANDARD in row 2 of the column.
+        if (!black_in(116, 81, 127, 82.5)) return "entries";
+    }
+    return "";
+}
+
+TEST_F(MenuMode, AWindowEnlargedBeforeAProblemIsChosenIsRepaintedWhole) {
+    ASSERT_TRUE(launch("")) << show(s->run());
+    const struct {
+        const char* where;
+        int width, height;
+    } steps[] = {{"project prompt", 800, 600}, {"main menu", 1000, 750}};
+    for (const auto& step : steps) {
+        const bool main_menu = std::string(step.where) == "main menu";
+        if (main_menu) {
+            ASSERT_TRUE(open_project()) << show(s->run());
+        }
+        xdo({"windowsize", "--sync", id, std::to_string(step.width), std::to_string(step.height)});
+        std::string fault;
+        wait([&] {
+            fault = furniture_fault(shot(), step.height, main_menu);
+            return fault.empty();
+        });
+        EXPECT_EQ(fault, "") << step.where;
+    }
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+}
+
 TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
     ASSERT_TRUE(start("STANDARD\n")) << show(s->run());
     type("# before");
@@ -424,19 +517,22 @@ TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
 }
 
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {
+    const std::string display = testing::unused_display();
+    ASSERT_FALSE(display.empty());
     Project p;
     p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
-    p.environment["DISPLAY"] = ":77";
+    p.environment["DISPLAY"] = display;
     p.input = "job\n";
     const auto r = run_kavren(p);
     EXPECT_EQ(r.status, 1) << show(r);
-    EXPECT_NE(r.err.find("Kavren:  unable to open display ':77'"), std::string::npos) << show(r);
+    EXPECT_NE(r.err.find("Kavren:  unable to open display '" + display + "'"), std::string::npos)
+        << show(r);
 }
 
 TEST(MenuModeStart, AFaultyConfigurationExplainsItselfOnTheTerminal) {
     Project p;
     p.config = "MODE=MENU\nCUSTOM=0\nEND\n";
-    p.environment["DISPLAY"] = ":77";
+    p.environment["DISPLAY"] = testing::unused_display();
     p.input = "job\n";
     const auto r = run_kavren(p);
     EXPECT_EQ(r.status, 1) << show(r);

@@ -70,11 +70,13 @@ TEST(Window, KeyboardMeshPlotIsDrawnInOneWindow) {
 }
 
 TEST(Window, DisplayThatCannotBeOpenedLeavesTheScreenOff) {
-    Project p = square(":77");
+    const std::string display = testing::unused_display();
+    ASSERT_FALSE(display.empty());
+    Project p = square(display);
     p.input += "MESH\nPLOT\nLASER=K1\nQUIT\n";
     const auto r = run_kavren(p);
     EXPECT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(r.err, "Kavren:  unable to open display ':77'\n") << show(r);
+    EXPECT_EQ(r.err, "Kavren:  unable to open display '" + display + "'\n") << show(r);
     const std::vector<std::string> ps = r.lines("print/k1");
     ASSERT_FALSE(ps.empty()) << show(r);
     EXPECT_EQ(ps.back(), " stroke showpage");

@@ -40,7 +40,8 @@ class RecordingBackend final : public ScreenBackend {
     int closes = 0;
     std::deque<ScreenEvent> events;  // handed out in order; then Return keys
     int events_taken = 0;
-    Pixel pointer_at;  // where the pointer is
+    Pixel pointer_at;    // where the pointer is
+    int char_width = 9;  // pixels a character takes, in every font
 
     bool open(const std::vector<std::string>& args) override {
         opens.push_back(args);
@@ -58,6 +59,9 @@ class RecordingBackend final : public ScreenBackend {
     }
     void text(int cell, Pixel at, std::string_view text) override {
         add(Drawn::TEXT, cell, {at}, std::string(text));
+    }
+    int text_width(std::string_view text) override {
+        return char_width * static_cast<int>(text.size());
     }
     void clear(int cell) override { add(Drawn::CLEAR, cell, {}, ""); }
     void flush() override { ++flushes; }

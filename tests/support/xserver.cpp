@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -153,6 +155,30 @@ void XServer::stop() {
     }
     pid_ = -1;
     display_.clear();
+}
+
+std::string unused_display() {
+    // Linux clients try the abstract socket first; /proc/net/unix lists them
+    // with a leading '@'.
+    std::string sockets;
+    if (std::FILE* f = std::fopen("/proc/net/unix", "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) sockets.append(buf, n);
+        std::fclose(f);
+    }
+    auto taken = [](const std::string& path) {
+        struct stat st;
+        return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+    };
+    for (int n = 77; n < 1000; ++n) {
+        const std::string number = std::to_string(n);
+        const std::string socket = "/tmp/.X11-unix/X" + number;
+        if (taken(socket) || taken("/tmp/.X" + number + "-lock")) continue;
+        // A line of /proc/net/unix ends with the socket's path.
+        if (sockets.find("@" + socket + "\n") != std::string::npos) continue;
+        return ":" + number;
+    }
+    return "";
 }
 
 //// tools ////

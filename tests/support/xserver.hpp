@@ -43,6 +43,11 @@ class XServer {
     std::string display_;
 };
 
+// A display ":N" that no server holds as the test runs: no socket
+// /tmp/.X11-unix/XN (nor its abstract twin) and no lock file /tmp/.XN-lock.
+// For tests of a display that cannot be opened; empty when none is found.
+std::string unused_display();
+
 // True when KAVREN_REQUIRE_X=1: a window test without a server then fails.
 bool x_required();
 

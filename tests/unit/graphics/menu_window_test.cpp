@@ -165,6 +165,38 @@ TEST_F(MenuWindowTest, TheEditLineHoldsEightyColumns) {
     EXPECT_EQ(cinput.LENLIN(2), 78);
 }
 
+TEST_F(MenuWindowTest, ALineTooLongForItsBoxShowsWhatFits) {
+    // 93 percent of 450 pixels holds 46 characters of 9 pixels.
+    const std::string line = "   -> " + std::string(30, 'A') + std::string(30, 'B');
+    keys(line.substr(6));
+    key('\\');
+    key('\r');
+    int ipick = 0;
+    getcom(0, ipick);
+    EXPECT_EQ(cinput.CMDLIN(2).view().substr(0, 65), line.substr(0, 65));
+    std::vector<std::string> t = texts();
+    ASSERT_GE(t.size(), 6u);
+    t.erase(t.begin(), t.end() - 6);
+    // Line 1 shows the tail that ends at the cursor, before and after the
+    // deletion; then lines 4, 3 and 2 move up, line 2 cut at the box's end,
+    // and line 1 is empty.
+    EXPECT_EQ(t, (std::vector<std::string>{line.substr(66 - 46), line.substr(65 - 46, 46), "   ->",
+                                           "   ->", line.substr(0, 46), "   -> "}));
+
+    // A typed blank at the cursor is the last column shown.
+    cinput.CMDLIN(1) = Line80(line);
+    cinput.LENLIN(1) = 67;
+    EXPECT_EQ(command_text(1, cinput.CMDLIN(1).view()), line.substr(67 - 46) + " ");
+
+    // The repaint after a resize to 600 pixels high shows 62 characters.
+    wsize.WSIZE = 600.0;
+    screen->drawn.clear();
+    redraws();
+    t = texts();
+    EXPECT_NE(std::find(t.begin(), t.end(), line.substr(0, 62)), t.end());
+    EXPECT_NE(std::find(t.begin(), t.end(), line.substr(67 - 62) + " "), t.end());
+}
+
 TEST_F(MenuWindowTest, UpWithFewerThanFourLinesDrawsNothing) {
     for (int i = 0; i < 3; ++i) echo_line("L" + std::to_string(i));
     screen->drawn.clear();
@@ -232,9 +264,11 @@ TEST_F(MenuWindowTest, MessagesGoToTheCommandAreaAndTheRing) {
     EXPECT_EQ(cinput.LENLIN(2), 80);
     EXPECT_EQ(cinput.CMDLIN(2).view(), "   -> " + std::string(74, 'M'));
     EXPECT_EQ(cbuftext.BUFTXT(2).view(), "   -> " + std::string(66, 'M'));
-    bool drawn74 = false;
-    for (const std::string& t : texts()) drawn74 |= t == "   -> " + std::string(74, 'M');
-    EXPECT_TRUE(drawn74);
+    // Drawn from its start as far as the line's box holds it: 93 percent of
+    // 450 pixels, 46 characters of 9 pixels.
+    bool drawn46 = false;
+    for (const std::string& t : texts()) drawn46 |= t == "   -> " + std::string(40, 'M');
+    EXPECT_TRUE(drawn46);
 
     // An error marks the command shown on line 2.
     cinput.CMDLIN(2) = Line80("   -+ SOLVE");
@@ -284,9 +318,10 @@ TEST_F(MenuWindowTest, TheRepaintDrawsWindowLinesColumnInThatOrder) {
     EXPECT_EQ(iwindo.MENUNO, 18);
 }
 
-TEST_F(MenuWindowTest, AnExposeRepaintsOnlyOnceAProblemIsChosen) {
-    for (int iprob : {0, 1}) {
-        cmode.IPROB = iprob;
+TEST_F(MenuWindowTest, AnExposeRepaintsAtEveryLevelOfMenuModeOnly) {
+    // The logo's panel and the mark come back until a plot on the screen
+    // covers the plot area; the mark always.
+    auto expose = [&] {
         screen->drawn.clear();
         screen->events.push_back({EV_EXPOSE, 0, 0, 0});
         key('\r');
@@ -294,7 +329,39 @@ TEST_F(MenuWindowTest, AnExposeRepaintsOnlyOnceAProblemIsChosen) {
         char ch = 0;
         Arr1<int, 2> ixy;
         mlocat(kind, ch, ixy);
-        EXPECT_EQ(screen->drawn.empty(), iprob == 0) << iprob;
+    };
+    auto panel = [&] {
+        const std::vector<Drawn> fills = screen->of(Drawn::FILL);
+        return std::any_of(fills.begin(), fills.end(), [&](const Drawn& d) {
+            return d.cell == 17 && d.points[0] == Pixel{px(24), px(34)};
+        });
+    };
+    auto mark = [&] {
+        const std::vector<std::string> t = texts();
+        return std::find(t.begin(), t.end(), "kavren  ") != t.end();
+    };
+    struct {
+        const char* where;
+        int imenu, iprob;
+        bool plotted, repainted, logo;
+    } const cases[] = {
+        {"project prompt and main menu", 1, 0, false, true, true},
+        {"a problem chosen", 1, 1, false, true, true},
+        {"after a plot", 1, 1, true, true, false},
+        {"command mode", 0, 1, true, false, false},
+    };
+    for (const auto& c : cases) {
+        cmode.IMENU = c.imenu;
+        cmode.IPROB = c.iprob;
+        if (c.plotted) {
+            cxmin = {0, 1, 0, 1};
+            start1();
+            endpl();
+        }
+        expose();
+        EXPECT_EQ(!screen->drawn.empty(), c.repainted) << c.where;
+        EXPECT_EQ(panel(), c.logo) << c.where;
+        EXPECT_EQ(mark(), c.repainted) << c.where;
     }
 }
 

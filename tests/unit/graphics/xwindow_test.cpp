@@ -270,17 +270,25 @@ TEST_F(XWindowTest, FontsDrawBlackTextAndAMissingFontFallsBackOnce) {
     open();
     colormap(0);
     mdrbox(0, 0, 133, 100, 1);  // white
+    // Widths in the server's default font, in 9x15, and in "fixed" for a
+    // font the server lacks (its default font too).
+    const int w_default = screen_text_width("MMMM");
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
     dfont(4);
+    const int w15 = screen_text_width("MMMM");
     dtcolor(0);
     dmovt(0.1, 0.5);
     dtext("MMMM", 4);
     dfont(5);
     dfont(5);
+    const int w_fixed = screen_text_width("MMMM");
     dmovt(0.1, 0.2);
     dtext("MMMM", 4);
     const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_GT(w_default, 0);
+    EXPECT_EQ(w15, 36);
+    EXPECT_EQ(w_fixed, w_default);
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(out.find("at 01 access to font successful2 access to font successfull3 access to "
                        "font successfull"),
@@ -451,14 +459,16 @@ TEST_F(XWindowTest, ColourCellsThatCannotBeHadAreSaidOnceAndTheRunGoesOn) {
 
 TEST(XDisplay, MenuModeWithoutADisplayEndsWithStatus1) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string display = unused_display();
+    ASSERT_FALSE(display.empty());
     EXPECT_EXIT(
         {
-            setenv("DISPLAY", ":77", 1);
+            setenv("DISPLAY", display.c_str(), 1);
             install_screen_backend(make_window_backend());
             cmode.IMENU = 1;
             opwind();
         },
-        ::testing::ExitedWithCode(1), "Kavren:  unable to open display ':77'");
+        ::testing::ExitedWithCode(1), "Kavren:  unable to open display '" + display + "'");
 }
 
 TEST(XDisplay, ServerHelperSaysWhyThereIsNoServer) {
