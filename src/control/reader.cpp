@@ -447,11 +447,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 clear_fields();
                 return;
             }
+            for (char& c : raw)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             std::string& line = last_line;
             line = raw.substr(0, std::min<std::size_t>(raw.size(), 80));
             line.resize(80, ' ');
-            for (char& c : line)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (line.find_first_not_of(' ') == std::string::npos) {
                 restart = true;
                 break;
@@ -471,7 +471,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 break;
             }
             if (clac1c.ICALC == 1) {
-                reader_evaluator.pack(line);
+                // The calculator takes the line as read, so that it can
+                // refuse one whose text runs past column 80.
+                reader_evaluator.pack(raw);
                 restart = true;
                 break;
             }
