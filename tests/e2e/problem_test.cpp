@@ -144,11 +144,14 @@ TEST(Calculator, RefusedExpressionsLeaveTheRunGoing) {
     EXPECT_TRUE(contains_line(out, "  VIRK END OF SESSION")) << show(r);
 }
 
-TEST(Calculator, QuitStopsTheRunInCalculatorMode) {
-    auto r = run_kavren(with_deck("%\nA=1\nQUIT\nB=2\n"));
+TEST(Calculator, QuitInCalculatorModeIsACalculatorLine) {
+    // QUIT between two "%" lines goes to the calculator, which takes it as a
+    // name; the run goes on, and QUIT at the prompt afterwards ends it.
+    auto r = run_kavren(at_keyboard("%\nA=1\nQUIT\n?A+1\n%\nSTANDARD\nEND\nQUIT\nSTANDARD\n"));
     EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.out_lines(), " A+1 =     2.00000")) << show(r);
     EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
-    std::vector<std::string> log = {"%", "A=1"};
+    std::vector<std::string> log = {"%", "A=1", "QUIT", "%", "STANDARD", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
