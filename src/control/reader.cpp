@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "control/command_area.hpp"
@@ -96,14 +93,11 @@ int convert_number(std::string_view f, double& value) {
         }
     }
     if (!point) t += '.';
+    if (fmt::number_overflows(t)) return 9;
     if (t.size() > 50) return 7;
     // The text must read whole as a number (15-3 gives 15E-3., which does not).
-    const char* begin = t.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (end != begin + t.size() || t == "." || t == "+." || t == "-.") return 7;
-    if (errno == ERANGE && std::isinf(v)) return 7;
+    double v = 0.0;
+    if (!fmt::read_number(t, v)) return 7;
     value = v;
     return 0;
 }
@@ -180,8 +174,8 @@ SplitLine prelin(const std::string& line) {
     return r;
 }
 
-void report_field_error(int code, int k) {
-    ffldou(0, MSG_ERROR, reader_detail::field_error_message(code, k));
+void report_field_error(int code, int k, std::string_view text) {
+    ffldou(0, MSG_ERROR, reader_detail::field_error_message(code, k, text));
 }
 
 // A plot's file name (LASER=name) typed so that it reads as a number, or
@@ -239,7 +233,7 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
 
 namespace reader_detail {
 
-std::string field_error_message(int code, int k) {
+std::string field_error_message(int code, int k, std::string_view text) {
     switch (code) {
         case 1:
             return "EXTRA DECIMAL POINT IN FIELD " + i3(k);
@@ -257,6 +251,8 @@ std::string field_error_message(int code, int k) {
             return "INTERNAL WRITE ERROR";
         case 8:
             return "NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + i3(k);
+        case 9:
+            return "NUMBER OUT OF RANGE IN FIELD " + i3(k) + ": " + std::string(text);
         default:
             return "UNKNOWN ERROR";
     }
@@ -451,11 +447,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 clear_fields();
                 return;
             }
+            for (char& c : raw)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             std::string& line = last_line;
             line = raw.substr(0, std::min<std::size_t>(raw.size(), 80));
             line.resize(80, ' ');
-            for (char& c : line)
-                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (line.find_first_not_of(' ') == std::string::npos) {
                 restart = true;
                 break;
@@ -475,7 +471,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 break;
             }
             if (clac1c.ICALC == 1) {
-                reader_evaluator.pack(line);
+                // The calculator takes the line as read, so that it can
+                // refuse one whose text runs past column 80.
+                reader_evaluator.pack(raw);
                 restart = true;
                 break;
             }
@@ -512,7 +510,7 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 if (refuse_numeric_plot_name(f, k)) {
                     faulty = true;
                 } else if (err) {
-                    report_field_error(err, k);
+                    report_field_error(err, k, f.text);
                     faulty = true;
                 }
                 if (first) {

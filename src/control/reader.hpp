@@ -48,10 +48,10 @@ int ifnum(char c);
 // Returns the number of fields appended, or a negative error code.
 namespace reader_detail {
 // Converts the text of one field into field number k of the record; returns
-// 0 or a conversion error code (1..8).
+// 0 or a conversion error code (1..9; 9 a number beyond the range of a double).
 int pfield(std::string_view text, bool quoted, int k);
-// The message of a conversion error for field k.
-std::string field_error_message(int code, int k);
+// The message of a conversion error for field k, whose text is text.
+std::string field_error_message(int code, int k, std::string_view text = {});
 }  // namespace reader_detail
 
 // True while the input is an evaluator file (EVAL), false for an include file

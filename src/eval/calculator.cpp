@@ -3,6 +3,7 @@
 // reruns the stored expressions at a point.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <string>
 
 #include "control/echo.hpp"
@@ -20,6 +21,9 @@
 namespace kavren {
 
 namespace {
+
+// Columns of a calculator line.
+constexpr int CALC_LINE = 80;
 
 // The predefined variables: expression i is the bare name, so it owns slot i.
 constexpr const char* kPredefined[NPREDF] = {"NEL",   "X",     "Y",     "U1",    "U2",
@@ -212,12 +216,17 @@ bool evfield(int slot, double& value) {
 }
 
 void evpack(std::string_view line) {
-    std::string text(line.substr(0, std::min<std::size_t>(line.size(), 80)));
-    // QUIT ends the run in calculator mode too (END there is a refused text).
-    std::string word;
-    for (char c : text)
-        if (c != ' ') word += c;
-    if (word == "QUIT") sstop(1, "END OF KAVREN");
+    // A line cut at its 80th column would silently be another formula (a sum
+    // cut after an operand): a line whose text runs past it is refused whole,
+    // as a command record is, and nothing is stored.
+    if (lenstr(line, static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX))) >
+        CALC_LINE) {
+        ffldou(0, MSG_ERROR, "** TOO MANY CHARACTERS ON THE CALCULATOR LINE");
+        ffldou(0, MSG_ERROR,
+               "** LIMIT=" + std::to_string(CALC_LINE) + "   THE LINE IS NOT STORED");
+        return;
+    }
+    std::string text(line.substr(0, std::min<std::size_t>(line.size(), CALC_LINE)));
     const bool query = !text.empty() && text[0] == '?';
     if (query) text[0] = ' ';
     if (clac1c.NEXPR >= MAX_EXPR) {

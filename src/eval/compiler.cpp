@@ -193,6 +193,13 @@ int addtab(std::string_view name, bool function) {
     bool constant = false;
     double value = 0.0;
     if (name[0] != 'E' && name[0] != 'D') {
+        // A number beyond the range of a double has no value to take: the
+        // fixed reading would give it one 14 decades smaller, or none.
+        if (fmt::number_overflows(name)) {
+            write_terminal(cat({" *** NUMBER OUT OF RANGE: ", name}));
+            refuse(EV_RANGE);
+            return 0;
+        }
         double fixed = 0.0, free = 0.0;
         bool by_fixed = atof_fixed(name, fixed);
         bool by_free = free_read(name, free);
@@ -640,6 +647,8 @@ std::string ev_refusal(int istat) {
             return "TABLE FULL";
         case EV_EMPTY_STACK:
             return "MISSING OPERAND";
+        case EV_RANGE:
+            return "NUMBER OUT OF RANGE";
         default:
             return "";
     }

@@ -26,6 +26,7 @@ constexpr int EV_UNKNOWN_FUNC = 3;  // a function name not in the catalogue
 constexpr int EV_TABLE_FULL = 4;    // a symbol table, the token list, the result table or
                                     // the compiled form would overflow
 constexpr int EV_EMPTY_STACK = 5;   // the postfix program would take more operands than it has
+constexpr int EV_RANGE = 6;         // a number beyond the range of a double
 
 // Resets (mode 1), compiles (2), runs irpn (3), or compiles and runs (others)
 // the text cline, which compilation rewrites (blanks removed, "**" as "^").

@@ -537,11 +537,16 @@ std::string list_real(double x) {
 
 //// input ////
 
+// What a number text reads as.
+enum class Reading { value, not_a_number, overflow };
+
 // Digits, point and exponent of a blank-free number text. implied: digits to
 // take as decimals when there is no point; scale: the scale factor, which
 // divides by 10**scale when there is no exponent. Exponents are E, D (either
-// case) with an optional sign, or a bare sign after the mantissa.
-bool real_from_text(std::string_view s, int implied, int scale, double& value) {
+// case) with an optional sign, or a bare sign after the mantissa. A value
+// beyond the largest double is an overflow; one below the smallest reads as
+// zero (or a subnormal).
+Reading real_reading(std::string_view s, int implied, int scale, double& value) {
     std::size_t i = 0;
     auto dig = [&](std::size_t k) {
         return k < s.size() && std::isdigit(static_cast<unsigned char>(s[k])) != 0;
@@ -555,7 +560,10 @@ bool real_from_text(std::string_view s, int implied, int scale, double& value) {
         text += s[i++];
         while (dig(i)) text += s[i++], ++ndig;
     }
-    if (ndig == 0) return false;
+    if (ndig == 0) return Reading::not_a_number;
+    // The exponent is held at a bound far beyond the range of a double, so
+    // that a long run of its digits still reads as an overflow or a zero.
+    constexpr long long kExponentBound = 1000000000;
     long long ex = 0;
     bool has_exp = false;
     if (i < s.size()) {
@@ -563,27 +571,37 @@ bool real_from_text(std::string_view s, int implied, int scale, double& value) {
         if (c == 'E' || c == 'D')
             ++i;
         else if (c != '+' && c != '-')
-            return false;
+            return Reading::not_a_number;
         int esign = 1;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) esign = s[i++] == '-' ? -1 : 1;
-        if (!dig(i)) return false;
-        while (dig(i)) {
-            ex = ex * 10 + (s[i++] - '0');
-            if (ex > 100000) return false;
-        }
+        if (!dig(i)) return Reading::not_a_number;
+        while (dig(i)) ex = std::min(ex * 10 + (s[i++] - '0'), kExponentBound);
         ex *= esign;
         has_exp = true;
     }
-    if (i != s.size()) return false;
+    if (i != s.size()) return Reading::not_a_number;
     if (!point) ex -= implied;
     if (!has_exp) ex -= scale;
     text += 'e';
     text += std::to_string(ex);
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || std::isinf(v)) return false;
+    if (end != text.c_str() + text.size()) return Reading::not_a_number;
+    if (std::isinf(v)) return Reading::overflow;
     value = v;
-    return true;
+    return Reading::value;
+}
+
+bool real_from_text(std::string_view s, int implied, int scale, double& value) {
+    return real_reading(s, implied, scale, value) == Reading::value;
+}
+
+// The text without the blanks around it; empty when it is blank.
+std::string_view trim_blanks(std::string_view text) {
+    std::size_t b = text.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    std::size_t e = text.find_last_not_of(" \t");
+    return text.substr(b, e - b + 1);
 }
 
 std::string without_blanks(std::string_view s) {
@@ -788,10 +806,12 @@ std::string list(std::initializer_list<Item> items) {
 }
 
 bool read_number(std::string_view text, double& value) {
-    std::size_t b = text.find_first_not_of(" \t");
-    if (b == std::string_view::npos) return false;
-    std::size_t e = text.find_last_not_of(" \t");
-    return real_from_text(text.substr(b, e - b + 1), 0, 0, value);
+    return real_from_text(trim_blanks(text), 0, 0, value);
+}
+
+bool number_overflows(std::string_view text) {
+    double unused = 0.0;
+    return real_reading(trim_blanks(text), 0, 0, unused) == Reading::overflow;
 }
 
 bool read(std::string_view form, std::string_view line, std::initializer_list<Target> targets) {

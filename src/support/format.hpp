@@ -70,6 +70,11 @@ std::string list(const std::vector<Item>& items);
 // anything after the exponent ("15E-3."), or a value beyond the double range
 // (values below it underflow to zero or a subnormal).
 bool read_number(std::string_view text, double& value);
+// True when text is a number as read_number reads it whose magnitude lies
+// beyond the largest double ("1E309", "-2.5D400", a run of 400 digits). A
+// number too small for a double is not: it reads as zero. The one check of a
+// number that overflows, for every reading of a number the user types.
+bool number_overflows(std::string_view text);
 
 // One variable of an input list.
 using Target = std::variant<int*, double*, std::string*>;

@@ -144,11 +144,51 @@ TEST(Calculator, RefusedExpressionsLeaveTheRunGoing) {
     EXPECT_TRUE(contains_line(out, "  VIRK END OF SESSION")) << show(r);
 }
 
-TEST(Calculator, QuitStopsTheRunInCalculatorMode) {
-    auto r = run_kavren(with_deck("%\nA=1\nQUIT\nB=2\n"));
+TEST(Calculator, QuitInCalculatorModeIsACalculatorLine) {
+    // QUIT between two "%" lines goes to the calculator, which takes it as a
+    // name; the run goes on, and QUIT at the prompt afterwards ends it.
+    auto r = run_kavren(at_keyboard("%\nA=1\nQUIT\n?A+1\n%\nSTANDARD\nEND\nQUIT\nSTANDARD\n"));
     EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.out_lines(), " A+1 =     2.00000")) << show(r);
     EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
-    std::vector<std::string> log = {"%", "A=1"};
+    std::vector<std::string> log = {"%", "A=1", "QUIT", "%", "STANDARD", "END"};
+    EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
+}
+
+TEST(Calculator, LongLinesAndNumbersBeyondRangeAreRefused) {
+    // 92 characters: cut at column 80, the sum would be another one (40).
+    std::string sum = "1";
+    while (sum.size() < 90) sum += "+1";
+    auto r = run_kavren(at_keyboard("%\n?" + sum + "\nA=" + sum +
+                                    "\n?A\n?1E309\n?1E400\n?1E-400\n?2&&1\n?7\n%\n"
+                                    "STANDARD,1E309\nSTANDARD,%1E309\nEND\n"));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto out = r.out_lines();
+    // No value for the long lines; the long definition stored nothing.
+    EXPECT_FALSE(contains_text(r.out, "+1 =")) << show(r);
+    EXPECT_TRUE(contains_line(out, " A =    0.000000E+00")) << show(r);
+    EXPECT_TRUE(contains_line(out, " *** NUMBER OUT OF RANGE: 1E309")) << show(r);
+    EXPECT_TRUE(contains_line(out, " *** NUMBER OUT OF RANGE: 1E400")) << show(r);
+    // Underflow reads as 0; a non-logical operand gives its line and 0, and
+    // the run goes on.
+    EXPECT_TRUE(contains_line(out, " 1E-400 =    0.000000E+00")) << show(r);
+    EXPECT_TRUE(contains_line(out, " *** NON-LOGICAL OPERAND WHERE LOGICAL NEEDED")) << show(r);
+    EXPECT_TRUE(contains_line(out, " 2&&1 =    0.000000E+00")) << show(r);
+    EXPECT_TRUE(contains_line(out, " 7 =     7.00000")) << show(r);
+    std::vector<std::string> errors = {
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE",
+        " ** LIMIT=80   THE LINE IS NOT STORED",
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE",
+        " ** LIMIT=80   THE LINE IS NOT STORED",
+        " ** EXPRESSION REFUSED (NUMBER OUT OF RANGE): 1E309",
+        " ** EXPRESSION REFUSED (NUMBER OUT OF RANGE): 1E400",
+        " NUMBER OUT OF RANGE IN FIELD   2: 1E309",
+        " STANDARD,1E309",
+        " ** EXPRESSION REFUSED (NUMBER OUT OF RANGE): 1E309",
+        " STANDARD,%1E309"};
+    EXPECT_EQ(r.lines("decks/job.err"), errors) << show(r);
+    // Neither STANDARD record was taken (END at the main menu is not logged).
+    std::vector<std::string> log = {"%", "%"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 

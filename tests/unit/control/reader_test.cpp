@@ -49,6 +49,7 @@ const RecordCase kRecords[] = {
     {"echo_words_dropped", "ECHO-ON\nECHO-OFF,X\nB\n", {{2, 0, "B"}}},
     {"negative_and_point", "-2.5,.5,1E+2\n", {{1, -2.5, ""}, {1, 0.5, ""}, {1, 100.0, ""}}},
     {"faulty_record_read_again", "1.2.3\nOK\n", {{2, 0, "OK"}}},
+    {"underflow_reads_zero", "1E-400,-1.7E308\n", {{1, 0.0, ""}, {1, -1.7e308, ""}}},
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) {
@@ -101,6 +102,9 @@ const ErrorCase kErrors[] = {
     {"1E--3", " EXTRA SIGN IN EXPONENT IN FIELD   1"},
     {"12X", " INVALID CHARACTER IN NUMERIC FIELD   1"},
     {"15-3", " INTERNAL WRITE ERROR"},
+    {"1E309", " NUMBER OUT OF RANGE IN FIELD   1: 1E309"},
+    {"A,E400", " NUMBER OUT OF RANGE IN FIELD   2: E400"},
+    {"A,B,-1.5E+99999999999", " NUMBER OUT OF RANGE IN FIELD   3: -1.5E+99999999999"},
     {"A,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF\"",
      " NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD   2"},
 };

@@ -79,6 +79,27 @@ TEST_F(EvalTest, RefusedLineLeavesTheStoreAndTheRunGoing) {
     EXPECT_EQ(calc1a.CALTXT(NPREDF + 1).trimmed(), "C=3");
 }
 
+TEST_F(EvalTest, LineWithTextPastColumnEightyIsRefusedWhole) {
+    // A sum of 80 columns (its last "1" in column 80); the same with blanks
+    // after it; and with one more "+1" after those blanks, or right after it.
+    std::string sum = "SS=1";
+    while (sum.size() < 80) sum += "+1";
+    ASSERT_EQ(sum.size(), 80u);
+    const std::string padded = sum + std::string(20, ' ');
+    deck("%\n" + sum + "\n" + padded + "\n" + padded + "+1\n" + sum + "+1\n%\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    // The two lines that fit are stored, the others are not.
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 2);
+    EXPECT_EQ(calc1a.CALTXT(NPREDF + 2).trimmed(), sum);
+    EXPECT_EQ(value_of("SS"), 39.0);
+    EXPECT_EQ(file("decks/t.out"), "%\n" + sum + "\n" + sum + "\n%\n");
+    const std::string refusal =
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
+        " ** LIMIT=80   THE LINE IS NOT STORED\n";
+    EXPECT_EQ(file("decks/t.err"), refusal + refusal);
+}
+
 TEST_F(EvalTest, HundredAndFirstExpressionIsRefused) {
     for (int i = clac1c.NEXPR + 1; i <= MAX_EXPR; ++i) {
         std::string n = std::to_string(i);

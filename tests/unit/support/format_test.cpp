@@ -225,7 +225,7 @@ TEST(FormatIn, ReadNumberAcceptsFortranNumbers) {
         {"15.", 15.0},       {"1.5E-3", 1.5e-3}, {"15E-3", 0.015},     {"-.5D-2", -0.005},
         {"  1.E3  ", 1.0e3}, {"1.5-3", 1.5e-3},  {"15-3", 0.015},      {"+7", 7.0},
         {"2d1", 20.0},       {"1.5e+3", 1500.0}, {"1.5+300", 1.5e300}, {"0.1", 0.1},
-        {"1e-400", 0.0},
+        {"1e-400", 0.0},     {"1E-99999999999", 0.0},
     };
     for (const Case& c : cases) {
         double v = -99;
@@ -241,6 +241,21 @@ TEST(FormatIn, ReadNumberRefusesOtherTexts) {
         EXPECT_FALSE(read_number(text, v)) << '"' << text << '"';
         EXPECT_EQ(v, -99) << "value changed by refused text " << text;
     }
+}
+
+TEST(FormatIn, NumberOverflowsOnlyBeyondTheLargestDouble) {
+    struct Case {
+        std::string text;
+        bool overflows;
+    };
+    const Case cases[] = {
+        {"1E309", true},           {"-1E309", true},      {" 2.5D400 ", true},
+        {"1.5+309", true},         {"1E99999999999", true}, {"1" + std::string(400, '0'), true},
+        {"1.7E308", false},        {"-1.7E308", false},   {"1E-400", false},
+        {"1E-99999999999", false}, {"0E999", false},      {"1E309X", false},
+        {"INF", false},            {"", false},           {"ABC", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(number_overflows(c.text), c.overflows) << c.text;
 }
 
 TEST(FormatIn, ReadRealFields) {
