@@ -1,5 +1,6 @@
 #include "session/startup.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -314,6 +315,10 @@ void main_menu_options() {
     // A standard stream closed by the caller would otherwise be taken by the
     // first file opened, and terminal lines would be written into it.
     units::open_standard_streams();
+    // A write past a file-size limit (a shell's ulimit -f) then fails like a
+    // write to a full disk and is reported with the files not written,
+    // instead of killing the run and losing what its logs still held.
+    std::signal(SIGXFSZ, SIG_IGN);
     inithp();
     datab();
     cbinrec.LSTREC = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_project.hpp"
 #include "runner.hpp"
 
 namespace kavren::e2e {
@@ -138,6 +139,33 @@ TEST_P(FileFault, IsReportedAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileFault, ::testing::ValuesIn(fault_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// The demo under a shell's file-size limit of two blocks (ulimit -f 2): the
+// program starts as a shell starts it, and a write past the limit must not
+// kill it. Its logs hold what fit, the failures are named on standard error,
+// the run goes on to its end and ends with status 1.
+TEST(SizeLimit, DemoDeckGoesOnAndKeepsWhatFit) {
+    const Project demo = demo_project();
+    auto whole = run_kavren(demo);
+    ASSERT_EQ(whole.status, 0) << show(whole);
+    constexpr long long kLimit = 1024;
+    const std::string log = whole.file("decks/lshape.out");
+    ASSERT_GT(log.size(), static_cast<std::size_t>(kLimit)) << show(whole);
+
+    Project limited = demo;
+    limited.file_size_limit = kLimit;
+    auto r = run_kavren(limited);
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_EQ(r.file("decks/lshape.out"), log.substr(0, kLimit)) << show(r);
+    EXPECT_EQ(r.file("decks/lshape.err"), whole.file("decks/lshape.err")) << show(r);
+    EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE decks/lshape.out: "), 1) << show(r);
+    const std::vector<std::string> err = split_lines(r.err);
+    ASSERT_FALSE(err.empty()) << show(r);
+    EXPECT_EQ(err.back().rfind(" *** RUN ENDED WITH FILES NOT WRITTEN: ", 0), 0u) << show(r);
+    EXPECT_TRUE(contains_text(err.back(), "decks/lshape.out")) << show(r);
+    // The run went to the deck's end: the same listing.
+    EXPECT_EQ(r.out, whole.out) << show(r);
+}
 
 }  // namespace
 }  // namespace kavren::e2e
