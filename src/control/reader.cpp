@@ -198,8 +198,10 @@ bool refuse_numeric_plot_name(const SplitField& f, int k) {
     return true;
 }
 
-// Reads the next raw line of the current input; false at its end.
+// Reads the next raw line of the current input, at most its 80 columns
+// (creadst.LONGLN tells whether more stood beyond them); false at its end.
 bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
+    creadst.LONGLN = 0;
     for (;;) {
         // Menu mode composes the line in the window's command area: the
         // record is what the editor moved up to line 2, after its prompt.
@@ -220,7 +222,9 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
         }
         if (luin == cinout.LUKBD && creadst.KBDEND == 1) sstop(0, "FFLDIN");
         if (luin != units::STDIN_UNIT && !units::is_open(luin)) return false;
-        units::Status s = units::read_line(luin, line);
+        bool cut = false;
+        units::Status s = units::read_line(luin, line, LINE_COLUMNS, &cut);
+        creadst.LONGLN = cut ? 1 : 0;
         if (s == units::Status::ok) return true;
         if (s == units::Status::eof) return false;
         if (!units::write_line(luout, "          ***ERROR READING INPUT FILE")) {
@@ -382,9 +386,13 @@ bool include(int& luin) {
         ffldou(0, MSG_ERROR, "INCLUDE FILE ALREADY READ IN THIS CHAIN: " + file);
         return false;
     }
-    if (iodati.ITYPE(2) != FT_WORD ||
-        !units::open_text(cinout.LUAUX, file, units::Open::read_create)) {
+    if (iodati.ITYPE(2) != FT_WORD) {
         ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
+        return false;
+    }
+    if (!units::open_text(cinout.LUAUX, file, units::Open::read_create)) {
+        if (!report_not_regular("NOTHING INCLUDED"))
+            ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
         return false;
     }
     // Input comes back to the unit that read the INCLUDE; one read from an
@@ -452,8 +460,8 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 return;
             }
             std::string& line = last_line;
-            line = raw.substr(0, std::min<std::size_t>(raw.size(), 80));
-            line.resize(80, ' ');
+            line = raw;
+            line.resize(LINE_COLUMNS, ' ');
             for (char& c : line)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (line.find_first_not_of(' ') == std::string::npos) {
@@ -575,6 +583,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 continue;
             }
             if (r == REVAL_REFUSED || r == REVAL_DONE) continue;
+            // The evaluator has said that it cannot open the file; the
+            // reason follows when the file is not a regular one.
+            if (r == REVAL_NOFILE) report_not_regular("NOTHING EVALUATED");
             return;
         }
         if (chkfld("?", 1)) {
