@@ -198,10 +198,11 @@ bool refuse_numeric_plot_name(const SplitField& f, int k) {
     return true;
 }
 
-// Reads the next raw line of the current input, at most its 80 columns
-// (creadst.LONGLN tells whether more stood beyond them); false at its end.
+// Reads the next raw line of the current input; false at its end. Of a line
+// read from a file its 80 columns are kept and, when more than blanks
+// follows them, the first character of it, so that what was read past the
+// columns is known to be there (units::read_line).
 bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
-    creadst.LONGLN = 0;
     for (;;) {
         // Menu mode composes the line in the window's command area: the
         // record is what the editor moved up to line 2, after its prompt.
@@ -222,9 +223,7 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
         }
         if (luin == cinout.LUKBD && creadst.KBDEND == 1) sstop(0, "FFLDIN");
         if (luin != units::STDIN_UNIT && !units::is_open(luin)) return false;
-        bool cut = false;
-        units::Status s = units::read_line(luin, line, LINE_COLUMNS, &cut);
-        creadst.LONGLN = cut ? 1 : 0;
+        units::Status s = units::read_line(luin, line, LINE_COLUMNS);
         if (s == units::Status::ok) return true;
         if (s == units::Status::eof) return false;
         if (!units::write_line(luout, "          ***ERROR READING INPUT FILE")) {

@@ -95,9 +95,6 @@ struct Creadst {
     int LUCALR = LUDECK;  // unit that input returns to at the end of the auxiliary file
     int AUXKND = 0;       // what the auxiliary unit holds, known from how it was opened
     Arr1<std::string, NFIELD_SLOTS> EXPTXT;  // texts of the expression fields of the record read
-    // 1 when the line read last went on past column 80 with a character other than a blank: a
-    // line is kept to its 80 columns, and the rest is dropped as it is read.
-    int LONGLN = 0;
     // Include files opened since input last came from the deck or the keyboard: an include
     // replaces itself on its unit, so one named again would be read for ever.
     std::vector<std::string> INCSEEN;

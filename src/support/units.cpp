@@ -76,13 +76,13 @@ Unit* find(int lun) {
 }
 
 // Reads one line from f, keeping its first keep characters and dropping the
-// rest; strips the newline and a carriage return before it. cut := a dropped
-// character other than a blank (the carriage return that ends the line aside).
-Status get_line(std::FILE* f, std::string& line, std::size_t keep, bool& cut) {
+// rest, of which the first character other than a blank is kept after them;
+// strips the newline and a carriage return before it.
+Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
     line.clear();
-    cut = false;
     int ch;
     bool any = false, dropped = false, dropped_cr = false;
+    char mark = 0;  // the first dropped character other than a blank
     while ((ch = std::getc(f)) != EOF) {
         any = true;
         if (ch == '\n') break;
@@ -90,13 +90,18 @@ Status get_line(std::FILE* f, std::string& line, std::size_t keep, bool& cut) {
             line.push_back(static_cast<char>(ch));
             continue;
         }
-        // A carriage return counts only when more of the line follows it.
-        if (dropped_cr) cut = true;
         dropped = true;
-        dropped_cr = ch == '\r';
-        if (ch != ' ' && ch != '\r') cut = true;
+        if (mark != 0) continue;
+        // A carriage return counts only when more of the line follows it.
+        if (dropped_cr)
+            mark = '\r';
+        else if (ch == '\r')
+            dropped_cr = true;
+        else if (ch != ' ')
+            mark = static_cast<char>(ch);
     }
     if (!any) return std::ferror(f) ? Status::error : Status::eof;
+    if (mark != 0) line.push_back(mark);
     if (!dropped && !line.empty() && line.back() == '\r') line.pop_back();
     return Status::ok;
 }
@@ -199,16 +204,13 @@ std::string path_of(int lun) {
     return u ? u->path : std::string();
 }
 
-Status read_line(int lun, std::string& line, std::size_t keep, bool* cut) {
-    bool dropped = false;
-    if (cut) *cut = false;
+Status read_line(int lun, std::string& line, std::size_t keep) {
     if (lun == STDIN_UNIT && !find(lun)) {
         // Everything written so far (listing, command log, history, error
         // file) is out before the program waits on the keyboard.
         flush_all();
-        Status s = get_line(stdin, line, keep, dropped);
+        Status s = get_line(stdin, line, keep);
         if (s == Status::eof) g_stdin_eof = true;
-        if (cut) *cut = dropped;
         return s;
     }
     Unit* u = find(lun);
@@ -217,9 +219,7 @@ Status read_line(int lun, std::string& line, std::size_t keep, bool* cut) {
         std::fseek(u->f, 0, SEEK_CUR);
         u->last_was_write = false;
     }
-    Status s = get_line(u->f, line, keep, dropped);
-    if (cut) *cut = dropped;
-    return s;
+    return get_line(u->f, line, keep);
 }
 
 bool write_line(int lun, std::string_view line) {

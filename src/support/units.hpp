@@ -69,8 +69,10 @@ constexpr std::size_t LINE_KEEP = 4096;
 // Sequential text: one line without its newline. Unit 5 reads standard input.
 // Only the first `keep` characters are kept: the rest of a longer line is read
 // and dropped, so that no line, however long, takes more memory than that.
-// *cut (when given) := a dropped character was other than a blank.
-Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP, bool* cut = nullptr);
+// When what is dropped holds a character other than a blank, the first such
+// character is kept after the others, so that a line longer than keep tells
+// that its text went on.
+Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP);
 // Writes one line, without its trailing blanks, and a newline. Unit 6 writes
 // standard output. False on failure.
 bool write_line(int lun, std::string_view line);

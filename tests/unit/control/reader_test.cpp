@@ -185,8 +185,7 @@ TEST_F(ReaderTest, ColumnEightyRule) {
 }
 
 // A line of a million characters is read as its 80 columns: what stands
-// beyond them is dropped as it is read, the reader notes whether it held
-// anything but blanks, and the next line is read as usual.
+// beyond them is dropped as it is read, and the next line is read as usual.
 TEST_F(ReaderTest, MillionCharacterLinesAreCutToTheirColumns) {
     const std::string far = "A,B" + std::string(1000000, ' ') + "Z";
     const std::string full(1000000, 'W');
@@ -197,16 +196,13 @@ TEST_F(ReaderTest, MillionCharacterLinesAreCutToTheirColumns) {
     EXPECT_TRUE(chkfld("A", 1));
     EXPECT_TRUE(chkfld("B", 2));
     EXPECT_EQ(iodati.LINE(1).trimmed(), "A,B");
-    EXPECT_EQ(creadst.LONGLN, 1);
     ASSERT_EQ(read(), 0);
     EXPECT_TRUE(chkfld("NEXT", 1));
-    EXPECT_EQ(creadst.LONGLN, 0);
     // Column 80 holds a character of a word: the line is refused, and the
     // one after it read.
     ASSERT_EQ(read(), 0);
     EXPECT_TRUE(chkfld("C", 1));
     EXPECT_EQ(iodati.NFIELD, 1);
-    EXPECT_EQ(creadst.LONGLN, 0);
     EXPECT_NE(file("decks/t.err").find(" ** TOO MANY CHARACTERS ON THE LINE\n"), std::string::npos);
 }
 

@@ -113,38 +113,33 @@ TEST_F(UnitsTest, DirectAccessForReadingOnly) {
 
 // A line is kept to the characters asked for and the rest of it is dropped as
 // it is read: a line of a million characters never stands in memory whole,
-// and the next line is read as it is.
+// and the next line is read as it is. The first character other than a blank
+// of what was dropped is kept after the others.
 TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
     const std::string million(1000000, 'X');
     put("deck", million + "\nNEXT\nAB" + std::string(1000000, ' ') + "\r\nC" +
-                    std::string(100, ' ') + "\rD\n" + std::string(80, 'Y') + "\r\n");
+                    std::string(100, ' ') + "\rD\nE" + std::string(100, ' ') + "FG\n" +
+                    std::string(80, 'Y') + "\r\n");
     ASSERT_TRUE(open_text(LUN, path("deck"), Open::existing));
-    struct Expected {
-        const char* line;
-        bool cut;
+    const std::string blanks(78, ' ');
+    const std::string lines[] = {
+        std::string(81, 'X'), "NEXT",
+        "AB" + blanks,         // blanks and the carriage return that ends it are dropped
+        "C" + blanks + " \r",  // a carriage return inside the line is a character
+        "E" + blanks + " F",  std::string(80, 'Y'),
     };
-    const std::string x80(80, 'X'), y80(80, 'Y');
-    const Expected lines[] = {
-        {x80.c_str(), true},  {"NEXT", false},
-        {"AB", false},  // blanks and the carriage return that ends it are dropped
-        {"C", true},    // a carriage return inside the line is a character
-        {y80.c_str(), false},
-    };
-    for (const Expected& e : lines) {
+    for (const std::string& expected : lines) {
         std::string line;
-        bool cut = !e.cut;
-        ASSERT_EQ(read_line(LUN, line, 80, &cut), Status::ok) << e.line;
-        EXPECT_EQ(line.substr(0, line.find_last_not_of(' ') + 1), e.line);
-        EXPECT_EQ(cut, e.cut) << e.line;
-        EXPECT_LE(line.size(), 80u);
-        EXPECT_LT(line.capacity(), 1000u) << e.line;
+        ASSERT_EQ(read_line(LUN, line, 80), Status::ok) << expected;
+        EXPECT_EQ(line, expected);
+        EXPECT_LT(line.capacity(), 1000u) << expected;
     }
     std::string line;
     EXPECT_EQ(read_line(LUN, line, 80), Status::eof);
     // Without a bound of its own a line keeps LINE_KEEP characters.
     rewind(LUN);
     ASSERT_EQ(read_line(LUN, line), Status::ok);
-    EXPECT_EQ(line, million.substr(0, LINE_KEEP));
+    EXPECT_EQ(line, million.substr(0, LINE_KEEP + 1));
     ASSERT_EQ(read_line(LUN, line), Status::ok);
     EXPECT_EQ(line, "NEXT");
 }
