@@ -459,8 +459,8 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 return;
             }
             std::string& line = last_line;
-            line = raw;
-            line.resize(LINE_COLUMNS, ' ');
+            line = raw.substr(0, std::min<std::size_t>(raw.size(), 80));
+            line.resize(80, ' ');
             for (char& c : line)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             if (line.find_first_not_of(' ') == std::string::npos) {
