@@ -20,6 +20,19 @@ namespace kavren {
 
 void write_terminal(std::string_view line) { units::write_line(cinout.LUOUT, line); }
 
+std::string not_regular_line(std::string_view file, std::string_view consequence) {
+    std::string line("*** ");
+    line.append(file).append(" IS NOT A REGULAR FILE: ").append(consequence);
+    return line;
+}
+
+bool report_not_regular(std::string_view consequence) {
+    const std::string file = units::refused_not_regular();
+    if (file.empty()) return false;
+    ffldou(0, MSG_ERROR, not_regular_line(file, consequence));
+    return true;
+}
+
 void write_error_file(std::string_view line) {
     if (units::is_open(cinout.LUERR)) {
         units::write_line(cinout.LUERR, line);

@@ -1,6 +1,7 @@
 // Messages, the structured error report, and the ends of a run.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kavren {
@@ -38,6 +39,14 @@ void help(int itopic);
 void pause();
 // Holds the run until a line is read from standard input (which may be at its end).
 void runtime_pause();
+
+// A file named to be read that is not a regular file (a directory, a device,
+// a pipe) is not read: "*** <file> IS NOT A REGULAR FILE: <consequence>".
+std::string not_regular_line(std::string_view file, std::string_view consequence);
+// After an open that failed: when the open refused its file as not a regular
+// file (units::refused_not_regular), gives not_regular_line as an error
+// message and returns true; otherwise gives nothing and returns false.
+bool report_not_regular(std::string_view consequence);
 
 // Writes a line on the error file, or on standard error while no project is open.
 void write_error_file(std::string_view line);

@@ -192,7 +192,10 @@ bool refuse_numeric_plot_name(const SplitField& f, int k) {
     return true;
 }
 
-// Reads the next raw line of the current input; false at its end.
+// Reads the next raw line of the current input; false at its end. Of a line
+// read from a file its 80 columns are kept and, when more than blanks
+// follows them, the first character of it, so that what was read past the
+// columns is known to be there (units::read_line).
 bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
     for (;;) {
         // Menu mode composes the line in the window's command area: the
@@ -214,7 +217,7 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
         }
         if (luin == cinout.LUKBD && creadst.KBDEND == 1) sstop(0, "FFLDIN");
         if (luin != units::STDIN_UNIT && !units::is_open(luin)) return false;
-        units::Status s = units::read_line(luin, line);
+        units::Status s = units::read_line(luin, line, LINE_COLUMNS);
         if (s == units::Status::ok) return true;
         if (s == units::Status::eof) return false;
         if (!units::write_line(luout, "          ***ERROR READING INPUT FILE")) {
@@ -378,9 +381,13 @@ bool include(int& luin) {
         ffldou(0, MSG_ERROR, "INCLUDE FILE ALREADY READ IN THIS CHAIN: " + file);
         return false;
     }
-    if (iodati.ITYPE(2) != FT_WORD ||
-        !units::open_text(cinout.LUAUX, file, units::Open::read_create)) {
+    if (iodati.ITYPE(2) != FT_WORD) {
         ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
+        return false;
+    }
+    if (!units::open_text(cinout.LUAUX, file, units::Open::read_create)) {
+        if (!report_not_regular("NOTHING INCLUDED"))
+            ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
         return false;
     }
     // Input comes back to the unit that read the INCLUDE; one read from an
@@ -573,6 +580,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 continue;
             }
             if (r == REVAL_REFUSED || r == REVAL_DONE) continue;
+            // The evaluator has said that it cannot open the file; the
+            // reason follows when the file is not a regular one.
+            if (r == REVAL_NOFILE) report_not_regular("NOTHING EVALUATED");
             return;
         }
         if (chkfld("?", 1)) {

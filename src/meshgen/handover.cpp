@@ -418,7 +418,7 @@ int logrid() {
     lower(name);
     const std::string path = "data/" + name;
     if (!units::open_text(LUGRID, path, units::Open::existing)) {
-        ffldou(0, MSG_ERROR, " GRID FILE NAME UNREADABLE");
+        if (!report_not_regular("NO MESH READ")) ffldou(0, MSG_ERROR, " GRID FILE NAME UNREADABLE");
         return 1;
     }
     std::vector<std::string> lines;

@@ -610,9 +610,9 @@ class StreamReader {
     std::string why_;
 };
 
+// The save file opened on LUSAVE for reading; a file that is not a regular
+// one is refused by the open.
 bool open_for_reading(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return false;
     if (cdump.IUNFOR == 1) return units::open_text(cinout.LUSAVE, path, units::Open::existing);
     return units::open_direct(cinout.LUSAVE, path, SAVE_RECLEN, units::Access::read);
 }

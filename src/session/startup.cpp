@@ -1,5 +1,6 @@
 #include "session/startup.hpp"
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -75,7 +76,7 @@ int config_option(std::string_view word, int& ipos) {
 // One customised problem: its name line and its EQUATION record.
 void read_custom_problem(int i, int& luconf) {
     std::string line;
-    if (units::read_line(cinout.LUCONF, line) != units::Status::ok) {
+    if (units::read_line(cinout.LUCONF, line, 48) != units::Status::ok) {
         ffldou(0, MSG_LIST, "** FATAL ERROR:       ERROR IN CONFIG FILE **");
         ffldou(0, MSG_ERROR, "** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES ");
         ffldou(0, MSG_LIST, "** FORMAT:   A8,A40");
@@ -118,7 +119,8 @@ void unitno() {
 
 void mode() {
     if (!units::open_text(cinout.LUCONF, "config.sys", units::Open::existing)) {
-        write_error_file(" ** UNABLE TO OPEN FILE config.sys");
+        if (!report_not_regular("NO CONFIGURATION"))
+            write_error_file(" ** UNABLE TO OPEN FILE config.sys");
         sstop(0, "MODE");
     }
     bool have_mode = false, have_display = false, have_custom = false;
@@ -251,6 +253,10 @@ void opfil() {
         // The deck is only read: a read-only deck is used as it is.
         if (units::open_text(LUDECK, deck, units::Open::read_create)) {
             cinout.LUIN = LUDECK;
+        } else if (report_not_regular("NO DECK READ")) {
+            // As a deck that cannot be read: the commands come from the
+            // keyboard, and the project keeps its name.
+            cinout.LUIN = cinout.LUKBD;
         } else {
             cinout.LUIN = cinout.LUKBD;
             ffldou(0, MSG_ERROR, "** UNKNOWN DECK NAME **");
@@ -314,6 +320,10 @@ void main_menu_options() {
     // A standard stream closed by the caller would otherwise be taken by the
     // first file opened, and terminal lines would be written into it.
     units::open_standard_streams();
+    // A write past a file-size limit (a shell's ulimit -f) then fails like a
+    // write to a full disk and is reported with the files not written,
+    // instead of killing the run and losing what its logs still held.
+    std::signal(SIGXFSZ, SIG_IGN);
     inithp();
     datab();
     cbinrec.LSTREC = 0;

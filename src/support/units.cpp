@@ -32,6 +32,9 @@ std::map<int, Unit>& table() {
 
 bool g_stdin_eof = false;
 
+// The path the last open refused as not a regular file.
+std::string g_refused;
+
 // Files watched for failures whose write, flush or close failed, in the order found.
 std::vector<std::string>& lost() {
     static std::vector<std::string> l;
@@ -72,18 +75,34 @@ Unit* find(int lun) {
     return it == table().end() ? nullptr : &it->second;
 }
 
-// Reads one line of any length from f; strips the newline and a carriage return.
-Status get_line(std::FILE* f, std::string& line) {
+// Reads one line from f, keeping its first keep characters and dropping the
+// rest, of which the first character other than a blank is kept after them;
+// strips the newline and a carriage return before it.
+Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
     line.clear();
     int ch;
-    bool any = false;
-    while ((ch = std::fgetc(f)) != EOF) {
+    bool any = false, dropped = false, dropped_cr = false;
+    char mark = 0;  // the first dropped character other than a blank
+    while ((ch = std::getc(f)) != EOF) {
         any = true;
         if (ch == '\n') break;
-        line.push_back(static_cast<char>(ch));
+        if (line.size() < keep) {
+            line.push_back(static_cast<char>(ch));
+            continue;
+        }
+        dropped = true;
+        if (mark != 0) continue;
+        // A carriage return counts only when more of the line follows it.
+        if (dropped_cr)
+            mark = '\r';
+        else if (ch == '\r')
+            dropped_cr = true;
+        else if (ch != ' ')
+            mark = static_cast<char>(ch);
     }
     if (!any) return std::ferror(f) ? Status::error : Status::eof;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (mark != 0) line.push_back(mark);
+    if (!dropped && !line.empty() && line.back() == '\r') line.pop_back();
     return Status::ok;
 }
 
@@ -107,10 +126,29 @@ std::FILE* open_read_create(const std::string& path) {
     return std::fopen(path.c_str(), "r");
 }
 
+// False, and the path noted, when a file to be read only is not a regular file.
+bool may_read(const std::string& path) {
+    if (kind_of(path) != Kind::other) return true;
+    g_refused = path;
+    return false;
+}
+
 }  // namespace
+
+Kind kind_of(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? Kind::regular : Kind::other;
+    return errno == ENOENT ? Kind::missing : Kind::unknown;
+}
+
+std::string refused_not_regular() {
+    return g_refused;
+}
 
 bool open_text(int lun, const std::string& path, Open how) {
     close(lun);
+    g_refused.clear();
+    if (how != Open::create && !may_read(path)) return false;
     std::FILE* f = nullptr;
     switch (how) {
         case Open::existing:
@@ -130,6 +168,8 @@ bool open_text(int lun, const std::string& path, Open how) {
 
 bool open_direct(int lun, const std::string& path, int reclen, Access how) {
     close(lun);
+    g_refused.clear();
+    if (how == Access::read && !may_read(path)) return false;
     std::FILE* f = how == Access::read ? std::fopen(path.c_str(), "rb") : open_update(path, "r+b");
     if (!f) return false;
     table()[lun] = Unit{f, path, reclen, false, false};
@@ -164,12 +204,12 @@ std::string path_of(int lun) {
     return u ? u->path : std::string();
 }
 
-Status read_line(int lun, std::string& line) {
+Status read_line(int lun, std::string& line, std::size_t keep) {
     if (lun == STDIN_UNIT && !find(lun)) {
         // Everything written so far (listing, command log, history, error
         // file) is out before the program waits on the keyboard.
         flush_all();
-        Status s = get_line(stdin, line);
+        Status s = get_line(stdin, line, keep);
         if (s == Status::eof) g_stdin_eof = true;
         return s;
     }
@@ -179,7 +219,7 @@ Status read_line(int lun, std::string& line) {
         std::fseek(u->f, 0, SEEK_CUR);
         u->last_was_write = false;
     }
-    return get_line(u->f, line);
+    return get_line(u->f, line, keep);
 }
 
 bool write_line(int lun, std::string_view line) {

@@ -31,10 +31,23 @@ enum class Access { update, read };
 constexpr int STDIN_UNIT = 5;
 constexpr int STDOUT_UNIT = 6;
 
+// What a path names, links followed: a regular file; nothing; something else
+// (a directory, a device, a pipe, a socket); or what cannot be told (a folder
+// on the way that cannot be searched).
+enum class Kind { regular, missing, other, unknown };
+Kind kind_of(const std::string& path);
+
 // Connects a text file to unit lun (closing what was there). False on failure.
+// A file opened to be read only (existing, read_create) must be a regular
+// file: anything else is refused before it is opened, since a device may
+// never end and a pipe may hold the open until someone writes to it.
 bool open_text(int lun, const std::string& path, Open how);
-// Connects a direct-access file of records of reclen bytes.
+// Connects a direct-access file of records of reclen bytes; for Access::read
+// a regular file only, as above.
 bool open_direct(int lun, const std::string& path, int reclen, Access how = Access::update);
+// The path that the last open refused because it is not a regular file;
+// empty when the last open refused none.
+std::string refused_not_regular();
 // Flushes and closes unit lun.
 void close(int lun);
 bool is_open(int lun);
@@ -49,8 +62,17 @@ std::vector<std::string> files_not_written();
 void forget_failures();
 std::string path_of(int lun);
 
+// The most characters of a line that read_line keeps unless told fewer: more
+// than any free-format line of the files read here needs.
+constexpr std::size_t LINE_KEEP = 4096;
+
 // Sequential text: one line without its newline. Unit 5 reads standard input.
-Status read_line(int lun, std::string& line);
+// Only the first `keep` characters are kept: the rest of a longer line is read
+// and dropped, so that no line, however long, takes more memory than that.
+// When what is dropped holds a character other than a blank, the first such
+// character is kept after the others, so that a line longer than keep tells
+// that its text went on.
+Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP);
 // Writes one line, without its trailing blanks, and a newline. Unit 6 writes
 // standard output. False on failure.
 bool write_line(int lun, std::string_view line);

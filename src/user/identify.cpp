@@ -1,8 +1,5 @@
 #include "user/identify.hpp"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -12,6 +9,7 @@
 #include "graphics/draw.hpp"
 #include "records/control.hpp"
 #include "support/format.hpp"
+#include "support/units.hpp"
 #include "support/word.hpp"
 
 namespace kavren {
@@ -30,19 +28,22 @@ constexpr const char* kTape = "TAPE10";
 // file holds.
 constexpr std::streamsize kAnswerBytes = 256;
 
-// Why TAPE10 cannot carry the shell's answers, or nullptr when it can. It must
+// Why TAPE10 cannot carry the shell's answers, or empty when it can. It must
 // be a regular file, or absent (the redirection makes it), and writable: a
 // link to a device would be read without end, a pipe would hold the writer,
 // and a directory takes nothing.
-const char* tape_fault() {
-    struct stat st {};
-    if (::stat(kTape, &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return "*** TAPE10 IS NOT A REGULAR FILE: NO USER STAMP";
-    } else if (errno != ENOENT) {
-        return "*** TAPE10 CANNOT BE REACHED: NO USER STAMP";
+std::string tape_fault() {
+    switch (units::kind_of(kTape)) {
+        case units::Kind::other:
+            return not_regular_line(kTape, "NO USER STAMP");
+        case units::Kind::unknown:
+            return "*** TAPE10 CANNOT BE REACHED: NO USER STAMP";
+        case units::Kind::regular:
+        case units::Kind::missing:
+            break;
     }
     if (!std::ofstream(kTape, std::ios::app)) return "*** TAPE10 CANNOT BE WRITTEN: NO USER STAMP";
-    return nullptr;
+    return "";
 }
 
 // Runs command (which writes into TAPE10) and reads back the first item of
@@ -75,7 +76,7 @@ std::string user_stamp() {
     std::string line(48, ' ');
     // Without a usable TAPE10 the stamp stays blank, and an unknown user name
     // is asked for again at the next plot.
-    if (const char* fault = tape_fault()) {
+    if (const std::string fault = tape_fault(); !fault.empty()) {
         ffldou(0, MSG_ERROR, fault);
         return line;
     }

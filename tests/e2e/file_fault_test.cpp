@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo_project.hpp"
 #include "runner.hpp"
 
 namespace kavren::e2e {
@@ -138,6 +139,120 @@ TEST_P(FileFault, IsReportedAndTheRunGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Files, FileFault, ::testing::ValuesIn(fault_cases()),
                          [](const auto& info) { return info.param.name; });
+
+// A file named to be read that is a link to /dev/zero, a stream without end
+// or line ends, is not read: its message names it, and the run goes on, or
+// ends, as for a file that cannot be read. Every case would otherwise run
+// into the time limit.
+struct EndlessCase {
+    std::string name;
+    std::string link;  // linked to /dev/zero
+    std::string deck;  // the project deck (unless it is the link)
+    int status;
+    std::vector<std::string> messages;  // lines of the error file, or of standard error
+    bool on_stderr;                     // given before the error file is open
+    const char* written;                // a file the run went on to write, or nullptr
+};
+
+std::vector<EndlessCase> endless_cases() {
+    return {
+        // Said before the error file is open. The commands then come from
+        // the keyboard, where END ends the run, and the project keeps its
+        // name.
+        {"deck",
+         "decks/job.com",
+         "",
+         0,
+         {" *** decks/job.com IS NOT A REGULAR FILE: NO DECK READ"},
+         true,
+         "decks/job.out"},
+        {"include_file",
+         "DECKS/PART.INC",
+         "INCLUDE,PART\nEND\n",
+         0,
+         {" *** DECKS/PART.INC IS NOT A REGULAR FILE: NOTHING INCLUDED"},
+         false,
+         nullptr},
+        {"evaluator_file",
+         "decks/z.eva",
+         "EVAL,Z\nEND\n",
+         0,
+         {" UNABLE TO OPEN INCLUDE FILE:decks/z.eva",
+          " *** decks/z.eva IS NOT A REGULAR FILE: NOTHING EVALUATED"},
+         false,
+         nullptr},
+        // As a missing config.sys, it ends the run at once.
+        {"config_sys",
+         "config.sys",
+         "END\n",
+         1,
+         {" *** config.sys IS NOT A REGULAR FILE: NO CONFIGURATION"},
+         true,
+         nullptr},
+        // The GEOMETRY level goes on and writes its grid file at END.
+        {"mesh_file_of_file",
+         "data/m",
+         "STANDARD\nHEAT\nGEOMETRY\nFILE=M\nEND\nEND\nEND\n",
+         0,
+         {" *** data/m IS NOT A REGULAR FILE: NO MESH READ"},
+         false,
+         "output.grid"},
+    };
+}
+
+void PrintTo(const EndlessCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EndlessInput : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessInput, IsNotReadAndTheRunEnds) {
+    const EndlessCase& c = GetParam();
+    Project p;
+    if (c.link != "decks/job.com") p.files["decks/job.com"] = c.deck;
+    p.links[c.link] = "/dev/zero";
+    p.write_config = c.link != "config.sys";
+    p.input = "job\nEND\n";
+    // Each ends at once; the time limit is only there to end the endless read.
+    auto r = run_kavren(p, 30);
+    ASSERT_FALSE(r.timed_out) << show(r);
+    EXPECT_EQ(r.status, c.status) << show(r);
+    const std::vector<std::string> lines = c.on_stderr ? split_lines(r.err) : errors(r);
+    for (const std::string& m : c.messages) EXPECT_TRUE(contains_line(lines, m)) << m << show(r);
+    if (c.written != nullptr) {
+        EXPECT_TRUE(r.exists(c.written)) << c.written << show(r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, EndlessInput, ::testing::ValuesIn(endless_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The demo under a shell's file-size limit of two blocks (ulimit -f 2): the
+// program starts as a shell starts it, and a write past the limit must not
+// kill it. Its logs hold what fit, the failures are named on standard error,
+// the run goes on to its end and ends with status 1.
+TEST(SizeLimit, DemoDeckGoesOnAndKeepsWhatFit) {
+    const Project demo = demo_project();
+    auto whole = run_kavren(demo);
+    ASSERT_EQ(whole.status, 0) << show(whole);
+    constexpr long long kLimit = 1024;
+    const std::string log = whole.file("decks/lshape.out");
+    ASSERT_GT(log.size(), static_cast<std::size_t>(kLimit)) << show(whole);
+
+    Project limited = demo;
+    limited.file_size_limit = kLimit;
+    auto r = run_kavren(limited);
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_EQ(r.file("decks/lshape.out"), log.substr(0, kLimit)) << show(r);
+    EXPECT_EQ(r.file("decks/lshape.err"), whole.file("decks/lshape.err")) << show(r);
+    EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE decks/lshape.out: "), 1) << show(r);
+    const std::vector<std::string> err = split_lines(r.err);
+    ASSERT_FALSE(err.empty()) << show(r);
+    EXPECT_EQ(err.back().rfind(" *** RUN ENDED WITH FILES NOT WRITTEN: ", 0), 0u) << show(r);
+    EXPECT_TRUE(contains_text(err.back(), "decks/lshape.out")) << show(r);
+    // The run went to the deck's end: the same listing.
+    EXPECT_EQ(r.out, whole.out) << show(r);
+}
 
 }  // namespace
 }  // namespace kavren::e2e

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo_project.hpp"
 #include "grid_file.hpp"
 #include "runner.hpp"
 
@@ -77,16 +78,6 @@ TEST(Geometry, UnitSquareOfFourLinearElements) {
     EXPECT_TRUE(contains_echo(log, "BOUNDARY,1")) << r.file("decks/job.out");
     EXPECT_TRUE(contains_echo(log, "IJ,1,1,3,1")) << r.file("decks/job.out");
     EXPECT_FALSE(contains_echo(log, "BOUNDARY=1,IJ=1,1,3,1")) << r.file("decks/job.out");
-}
-
-// The demo project as scripts/demo runs it: its deck, and its input.txt on
-// standard input.
-Project demo_project() {
-    Project p = load_project(source_path("examples/lshape"));
-    p.omit_dirs.clear();
-    p.input = p.files["input.txt"];
-    p.files.erase("input.txt");
-    return p;
 }
 
 TEST(Geometry, LShapedExampleOfTwoRegions) {

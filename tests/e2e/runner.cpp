@@ -284,11 +284,10 @@ int decode_status(int wstatus) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigaction(SIGPIPE, &dfl, nullptr);
+    // As a shell leaves it: a write past the size limit raises SIGXFSZ, which kills a program
+    // that does not ignore it.
+    sigaction(SIGXFSZ, &dfl, nullptr);
     if (file_size_limit >= 0) {
-        // A write past the limit then fails with EFBIG instead of killing the program.
-        struct sigaction ign {};
-        ign.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ign, nullptr);
         const rlimit lim{static_cast<rlim_t>(file_size_limit),
                          static_cast<rlim_t>(file_size_limit)};
         setrlimit(RLIMIT_FSIZE, &lim);

@@ -47,8 +47,9 @@ struct Project {
     // Symbolic links: path relative to the working directory -> what the link points to (e.g.
     // "/dev/zero").
     std::map<std::string, std::string> links;
-    // Largest size in bytes of a file the program may write (RLIMIT_FSIZE, with SIGXFSZ ignored,
-    // so that a write past it fails); negative: no limit.
+    // Largest size in bytes of a file the program may write (RLIMIT_FSIZE); negative: no limit.
+    // The program starts with SIGXFSZ at its default, as a shell starts it, so a write past the
+    // limit kills a program that does not ignore the signal itself.
     long long file_size_limit = -1;
     // Changes to the environment the program inherits: name -> value, or nullopt to remove the
     // variable. By default DISPLAY is removed and UNAME set, so that no case reaches a display

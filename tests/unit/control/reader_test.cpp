@@ -188,6 +188,28 @@ TEST_F(ReaderTest, ColumnEightyRule) {
     EXPECT_NE(err.find(" ** LIMIT=79   CURRENT NUMBER= 81\n"), std::string::npos);
 }
 
+// A line of a million characters is read as its 80 columns: what stands
+// beyond them is dropped as it is read, and the next line is read as usual.
+TEST_F(ReaderTest, MillionCharacterLinesAreCutToTheirColumns) {
+    const std::string far = "A,B" + std::string(1000000, ' ') + "Z";
+    const std::string full(1000000, 'W');
+    const std::string blank_tail = "C" + std::string(1000000, ' ');
+    deck(far + "\nNEXT\n" + full + "\n" + blank_tail + "\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_EQ(iodati.NFIELD, 2);
+    EXPECT_TRUE(chkfld("A", 1));
+    EXPECT_TRUE(chkfld("B", 2));
+    EXPECT_EQ(iodati.LINE(1).trimmed(), "A,B");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    // Column 80 holds a character of a word: the line is refused, and the
+    // one after it read.
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("C", 1));
+    EXPECT_EQ(iodati.NFIELD, 1);
+    EXPECT_NE(file("decks/t.err").find(" ** TOO MANY CHARACTERS ON THE LINE\n"), std::string::npos);
+}
+
 TEST_F(ReaderTest, EveryRecordStartsWithClearedFields) {
     // The first record fails after field 3 was set; the re-read has one field.
     deck("A,B,C,1.2.3\nX\n");

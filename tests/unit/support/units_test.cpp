@@ -111,6 +111,76 @@ TEST_F(UnitsTest, DirectAccessForReadingOnly) {
     EXPECT_FALSE(fs::exists(dir / "none"));
 }
 
+// A line is kept to the characters asked for and the rest of it is dropped as
+// it is read: a line of a million characters never stands in memory whole,
+// and the next line is read as it is. The first character other than a blank
+// of what was dropped is kept after the others.
+TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
+    const std::string million(1000000, 'X');
+    put("deck", million + "\nNEXT\nAB" + std::string(1000000, ' ') + "\r\nC" +
+                    std::string(100, ' ') + "\rD\nE" + std::string(100, ' ') + "FG\n" +
+                    std::string(80, 'Y') + "\r\n");
+    ASSERT_TRUE(open_text(LUN, path("deck"), Open::existing));
+    const std::string blanks(78, ' ');
+    const std::string lines[] = {
+        std::string(81, 'X'), "NEXT",
+        "AB" + blanks,         // blanks and the carriage return that ends it are dropped
+        "C" + blanks + " \r",  // a carriage return inside the line is a character
+        "E" + blanks + " F",  std::string(80, 'Y'),
+    };
+    for (const std::string& expected : lines) {
+        std::string line;
+        ASSERT_EQ(read_line(LUN, line, 80), Status::ok) << expected;
+        EXPECT_EQ(line, expected);
+        EXPECT_LT(line.capacity(), 1000u) << expected;
+    }
+    std::string line;
+    EXPECT_EQ(read_line(LUN, line, 80), Status::eof);
+    // Without a bound of its own a line keeps LINE_KEEP characters.
+    rewind(LUN);
+    ASSERT_EQ(read_line(LUN, line), Status::ok);
+    EXPECT_EQ(line, million.substr(0, LINE_KEEP + 1));
+    ASSERT_EQ(read_line(LUN, line), Status::ok);
+    EXPECT_EQ(line, "NEXT");
+}
+
+// Only a regular file is opened to be read; a device, a directory or a pipe
+// is refused before it is opened, and the refusal names it. A file opened to
+// be written may be anything.
+TEST_F(UnitsTest, ReadingModesOpenOnlyRegularFiles) {
+    put("plain", "TEXT\n");
+    fs::create_symlink("/dev/zero", dir / "zero");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0644), 0);
+    // A writer, so that an open of the pipe to read it would not wait.
+    const int reader = ::open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    const int writer = ::open(path("fifo").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(kind_of(path("plain")), Kind::regular);
+    EXPECT_EQ(kind_of(path("none")), Kind::missing);
+    EXPECT_EQ(kind_of(path("plain/none")), Kind::unknown);
+    for (const char* name : {"zero", "folder", "fifo"}) {
+        EXPECT_EQ(kind_of(path(name)), Kind::other) << name;
+        for (Open how : {Open::existing, Open::read_create}) {
+            EXPECT_FALSE(open_text(LUN, path(name), how)) << name;
+            EXPECT_EQ(refused_not_regular(), path(name)) << name;
+        }
+        EXPECT_FALSE(open_direct(LUN, path(name), 8, Access::read)) << name;
+        EXPECT_EQ(refused_not_regular(), path(name)) << name;
+    }
+    ::close(writer);
+    ::close(reader);
+    // Any other outcome of an open clears the refusal.
+    EXPECT_FALSE(open_text(LUN, path("none"), Open::existing));
+    EXPECT_EQ(refused_not_regular(), "");
+    EXPECT_FALSE(open_text(LUN, path("folder"), Open::existing));
+    ASSERT_TRUE(open_text(LUN, path("plain"), Open::existing));
+    EXPECT_EQ(refused_not_regular(), "");
+    ASSERT_TRUE(open_text(LUN, "/dev/null", Open::create));
+    EXPECT_TRUE(write_line(LUN, "GONE"));
+    close(LUN);
+}
+
 // In a child process: descriptors 1 and 2 closed, as a caller may leave them.
 TEST(StandardStreams, ClosedOnesAreOpenedOnDevNull) {
     EXPECT_EXIT(
