@@ -457,8 +457,8 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
             for (char& c : raw)
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
             std::string& line = last_line;
-            line = raw.substr(0, std::min<std::size_t>(raw.size(), 80));
-            line.resize(80, ' ');
+            line = raw.substr(0, std::min<std::size_t>(raw.size(), LINE_COLUMNS));
+            line.resize(LINE_COLUMNS, ' ');
             if (line.find_first_not_of(' ') == std::string::npos) {
                 restart = true;
                 break;

@@ -14,6 +14,7 @@
 #include "records/control.hpp"
 #include "records/eval.hpp"
 #include "records/io.hpp"
+#include "records/limits.hpp"
 #include "records/problem.hpp"
 #include "support/format.hpp"
 #include "support/units.hpp"
@@ -21,9 +22,6 @@
 namespace kavren {
 
 namespace {
-
-// Columns of a calculator line.
-constexpr int CALC_LINE = 80;
 
 // The predefined variables: expression i is the bare name, so it owns slot i.
 constexpr const char* kPredefined[NPREDF] = {"NEL",   "X",     "Y",     "U1",    "U2",
@@ -220,13 +218,13 @@ void evpack(std::string_view line) {
     // cut after an operand): a line whose text runs past it is refused whole,
     // as a command record is, and nothing is stored.
     if (lenstr(line, static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX))) >
-        CALC_LINE) {
+        LINE_COLUMNS) {
         ffldou(0, MSG_ERROR, "** TOO MANY CHARACTERS ON THE CALCULATOR LINE");
         ffldou(0, MSG_ERROR,
-               "** LIMIT=" + std::to_string(CALC_LINE) + "   THE LINE IS NOT STORED");
+               "** LIMIT=" + std::to_string(LINE_COLUMNS) + "   THE LINE IS NOT STORED");
         return;
     }
-    std::string text(line.substr(0, std::min<std::size_t>(line.size(), CALC_LINE)));
+    std::string text(line.substr(0, std::min<std::size_t>(line.size(), LINE_COLUMNS)));
     const bool query = !text.empty() && text[0] == '?';
     if (query) text[0] = ' ';
     if (clac1c.NEXPR >= MAX_EXPR) {

@@ -7,7 +7,7 @@ namespace kavren {
 constexpr int NFMAX_FIELDS = 30;     // fields of one command record
 constexpr int NFIELD_SLOTS = 128;    // field slots of the parsed record (only 1..30 are used)
 constexpr int MAX_LINES = 10;        // lines of one (continued) command record
-constexpr int LINE_COLUMNS = 80;     // columns of an input line that the reader keeps
+constexpr int LINE_COLUMNS = 80;     // columns of a command or calculator line; the reader keeps no more
 constexpr int LINE_FIELDS = 40;      // field positions the splitter keeps for one line
 constexpr int MAX_OCCUR = 10;        // occurrences of one keyword that findop lists
 constexpr int MAX_EXPR = 100;        // expression slots of the evaluator
