@@ -44,7 +44,7 @@ void dirichlet_sides(int /*nel*/, int nside, int* kinds) {
 
 struct Setup {
     Setup() {
-        units::open_text(units::STDOUT_UNIT, "/dev/null", units::Open::existing);
+        units::open_text(units::STDOUT_UNIT, "/dev/null", units::Open::create);
         cnst();
         cnsti();
         cnsti1d();
