@@ -1,0 +1,95 @@
+# A square plate [0,2] x [0,2] with a quarter hole of radius 1 at the origin
+# (region ONE) and a strip with a bulging right side beside it (region TWO):
+# POINT, ARC from a point record, CONNECT with GEOPROG and POLAR, GRID, 4-node
+# elements with loops, SETS, the MESH level, and EXECUTE's REFINEX and REFINEY.
+STANDARD
+HEAT
+GEOMETRY
+NODES
+# Region ONE: I = 1..3 across (hole to edge), J = 1..5 round. The outer
+# nodes one by one; CS and PS stay in force for the rest of POINT.
+POINT
+IJ=3,1,XY,2,0
+IJ=3,2,XY,2,1
+IJ=3,5,XY,0,2
+IJ=3,4,PS=0,0,RT,2.236067977,63.43494882
+IJ=3,3,CS=0,0,45,XY,2.828427125,0
+IJ=3,3,INQUIRE
+END
+# The hole: five points on the unit circle about the pole (0,0).
+ARC
+POINT=5,IJ=1,1,1,5,PS=0,0
+RT,1,0,1,22.5,1,45,1,67.5,1,90
+END
+# The middle nodes of the five lines J = 1..5, nearer the hole.
+CONNECT
+IJ=1,1,3,1,NLINE=5,GEOPROG=1.5
+END
+# Region TWO: [2,3] x [0,2] in 2 x 2 elements; its left side meets ONE.
+GRID
+POINT=4,IJ=1,1,3,3,REGION=TWO
+XY,2,0,XY,3,0,XY,3,2,XY,2,2
+END
+# TWO's right side bent onto the arc about (2,1).
+CONNECT
+IJ=3,1,3,3,POLAR=2,1
+END
+PLOT,IJ,LASER=NODES
+END
+ELEMENT
+ILOOP=2
+JLOOP=4
+LINEAR,1,1,REGION=ONE
+ENDLOOPS
+JLOOP=2
+ILOOP=2
+LINEAR,1,1,REGION=TWO
+JENDLOOP
+IENDLOOP
+END
+BOUNDARY
+REGION=ONE
+BOUNDARY=1,IJ=1,1,1,5
+BOUNDARY=4,IJ=1,1,3,1
+IJ=1,5,3,5
+IJ=3,3,3,5
+REGION=TWO
+IJ=1,1,3,1
+IJ=1,3,3,3
+BOUNDARY=3,IJ=3,1,3,3
+PLOT
+LASER=BND
+END
+SETS
+ELSET=STRIP
+ADD,9,LOOP=4
+END
+PLOT
+ELEMENT,LASER=GEN
+MESH
+REFINE,9
+UNREFINE,9
+ENRICH,ELSET=STRIP,ORDER=2
+ENRICH,BOUNDARY=1,INCREMENT=1
+PLOT
+ELEMENT,LASER=PLATE
+END
+END,GRID=PLATE
+%
+OMEGA=X*Y
+OMEGAX=Y
+OMEGAY=X
+%
+EXECUTE
+NDIMEN=2
+NRBREAKS=0
+SOLVE
+ERREST
+MESH
+REFINEX,1
+REFINEY,2
+PLOT,LASER=XY
+END
+SOLVE
+ERREST
+QUIT
