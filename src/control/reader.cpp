@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 #include "control/command_area.hpp"
@@ -256,6 +257,8 @@ std::string field_error_message(int code, int k, std::string_view text) {
             return "NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD " + i3(k);
         case 9:
             return "NUMBER OUT OF RANGE IN FIELD " + i3(k) + ": " + std::string(text);
+        case 10:
+            return "VALUE NOT FINITE IN FIELD " + i3(k) + ": " + std::string(text);
         default:
             return "UNKNOWN ERROR";
     }
@@ -551,6 +554,19 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
             double v = 0.0;
             if (!reader_evaluator.field(clac1c.NEXPR, v)) {
                 // A refused expression gives its slot back.
+                clac1c.NEXPR -= 1;
+                faulty = true;
+                break;
+            }
+            if (!std::isfinite(v)) {
+                // Infinity or not-a-number would reach the command as a
+                // coordinate, a count or a plot limit: the record is refused
+                // as one with a number out of range is, and the field gives
+                // its slot back as a refused expression does.
+                const std::string shown =
+                    (t == FT_NEG_EXPR ? "-%" : "%") + creadst.EXPTXT(k);
+                report_field_error(10, k, shown);
+                calc1a.CALTXT(clac1c.NEXPR) = Chars<100>();
                 clac1c.NEXPR -= 1;
                 faulty = true;
                 break;

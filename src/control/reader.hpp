@@ -50,7 +50,8 @@ namespace reader_detail {
 // Converts the text of one field into field number k of the record; returns
 // 0 or a conversion error code (1..9; 9 a number beyond the range of a double).
 int pfield(std::string_view text, bool quoted, int k);
-// The message of a conversion error for field k, whose text is text.
+// The message of a conversion error for field k, whose text is text; code 10
+// is a "%" field whose value is infinite or not a number.
 std::string field_error_message(int code, int k, std::string_view text = {});
 }  // namespace reader_detail
 

@@ -14,6 +14,7 @@
 #include "meshgen/tables.hpp"
 #include "records/io.hpp"
 #include "records/meshgen.hpp"
+#include "support/convert.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
@@ -30,8 +31,10 @@ constexpr int CONNECT_HELP = 26;
 constexpr int REFLECT_HELP = 27;
 constexpr int TIE_HELP = 32;
 
-int sign(int v) {
-    return (v > 0) - (v < 0);
+// The sign of to - from, without forming the difference (the indices of a
+// record may be anywhere in the integers).
+int direction(double from, double to) {
+    return (to > from) - (to < from);
 }
 
 int node_at(int i, int j, int region) {
@@ -229,12 +232,14 @@ void reflect_record(int ierr) {
             }
             line[k] = iodata.FVALUE(ipos + k);
         }
-        for (int k = 3; k < 7; ++k) line[k] = static_cast<int>(line[k]);
-        si = sign(static_cast<int>(line[5]) - static_cast<int>(line[3]));
-        sj = sign(static_cast<int>(line[6]) - static_cast<int>(line[4]));
+        // The grid indices are truncated, saturating where they leave the
+        // integers; IE and JE only give the image's directions.
+        for (int k = 3; k < 7; ++k) line[k] = ifix(line[k]);
+        si = direction(line[3], line[5]);
+        sj = direction(line[4], line[6]);
     }
     if (!from_option()) return;
-    const int ib = static_cast<int>(line[3]), jb = static_cast<int>(line[4]);
+    const int ib = ifix(line[3]), jb = ifix(line[4]);
     auto target = [&](int i, int j, int& it, int& jt) {
         switch (side) {
             case 1:
@@ -259,6 +264,12 @@ void reflect_record(int ierr) {
             refuse(REFLECT_HELP, kOffGrid, kReflectSyntax);
             return;
         }
+    // (IB, JB) is the image of the block's first corner: off the grid, it is
+    // refused before the images are counted from it.
+    if (side == 0 && (!on_grid(ib) || !on_grid(jb))) {
+        refuse(REFLECT_HELP, kOffGrid, kReflectSyntax);
+        return;
+    }
     long long fresh = 0;
     for (int j = jmin; j <= jmax; ++j)
         for (int i = imin; i <= imax; ++i) {
@@ -375,8 +386,8 @@ void tie_record(int ierr) {
                "** SOURCE AND TARGET LINES DO NOT HAVE THE SAME NUMBER OF POINTS");
         return;
     }
-    const int si = sign(imax - imin), sj = sign(jmax - jmin);
-    const int ti = sign(imat - imit), tj = sign(jmat - jmit);
+    const int si = direction(imin, imax), sj = direction(jmin, jmax);
+    const int ti = direction(imit, imat), tj = direction(jmit, jmat);
     const long long n = ls + 1;
     // Every position of the walk holds its node before any node moves.
     auto walk = [&](auto&& visit) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +189,8 @@ std::string reader_target(const std::uint8_t* data, std::size_t size) {
                 const int t = iodati.ITYPE(k);
                 if (t != FT_NUMBER && t != FT_WORD && t != FT_DEFAULT)
                     return "field " + std::to_string(k) + " of type " + std::to_string(t);
+                if (t == FT_NUMBER && !std::isfinite(iodata.FVALUE(k)))
+                    return "field " + std::to_string(k) + " holds a value that is not finite";
             }
             if (ierr == 1) continue;
             if (chkfld("H", 1)) {

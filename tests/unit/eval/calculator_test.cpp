@@ -139,6 +139,24 @@ TEST_F(EvalTest, RefusedPercentFieldMakesTheRecordFaultyAndFreesItsSlot) {
     EXPECT_NE(err.find(" K,%A*-B"), std::string::npos) << err;  // the faulty record is filed
 }
 
+TEST_F(EvalTest, PercentFieldThatIsNotFiniteMakesTheRecordFaultyAndFreesItsSlot) {
+    // BIG takes one slot; of the faulty records none keeps one, and a field
+    // after the refused one is not evaluated.
+    deck("%\nBIG=1E300*1E300\n%\nK,%BIG\nK,1,-%INF\nK,%NAN,%1\nK,X=-%BIG\nNEXT,%2\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(iodati.ITYPE(2), FT_NUMBER);
+    EXPECT_EQ(iodata.FVALUE(2), 2.0);
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 2);
+    EXPECT_EQ(calc1a.CALTXT(NPREDF + 2).trimmed(), "2");
+    const std::string err = file("decks/t.err");
+    for (const char* line :
+         {" VALUE NOT FINITE IN FIELD   2: %BIG", " K,%BIG", " VALUE NOT FINITE IN FIELD   3: -%INF",
+          " K,1,-%INF", " VALUE NOT FINITE IN FIELD   2: %NAN", " K,%NAN,%1",
+          " VALUE NOT FINITE IN FIELD   3: -%BIG", " K,X=-%BIG"})
+        EXPECT_NE(err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << err;
+}
+
 TEST_F(EvalTest, PercentFieldWithAFullStoreIsRefused) {
     clac1c.NEXPR = MAX_EXPR;
     deck("K,%1\nNEXT\n");

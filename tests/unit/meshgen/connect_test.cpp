@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry_fixture.hpp"
+#include "meshgen/node_tools.hpp"
 #include "meshgen/tables.hpp"
 
 namespace kavren::testing {
@@ -205,6 +206,18 @@ TEST_F(GeneratorTest, ReflectRefusals) {
     EXPECT_EQ(ccon.NNODG, 3);
 }
 
+TEST_F(GeneratorTest, ReflectIndicesBeyondTheIntegersKeepTheirDirection) {
+    // IE and JE only give the image's directions, whatever their size; an
+    // image corner beyond the integers is off the grid.
+    geometry(in_nodes(std::string(kSquare) +
+                      "REFLECT\nIJ=1,1,3,3,REGION=TWO,FROM=ONE,LINE=0,0,0,3,1,-3E9,3E9\n"
+                      "IJ=1,1,3,3,REGION=3,FROM=ONE,LINE=0,0,0,-3E9,1,1,3\nEND\n"));
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) expect_nodes({{4 - i, j, 0.5 * (i - 1), -0.5 * (j - 1)}}, 2);
+    EXPECT_EQ(ccon.NNODG, 18) << errors();
+    EXPECT_EQ(count_lines("decks/t.err", std::string(" ") + kOffGrid), 1) << errors();
+}
+
 // Region A holds the line I = 5, J = 1..4; region B (current) the line I = 1.
 const char* const kTwoLines =
     "POINT\nREGION=A,IJ=5,1,XY=5,1\nIJ=5,2,XY=5,2\nIJ=5,3,XY=5,3\nIJ=5,4,XY=5,4\n"
@@ -244,6 +257,15 @@ TEST_F(GeneratorTest, TieRefusalsMoveNothing) {
     EXPECT_TRUE(has_line("decks/t.err", " ** UNKNOWN REGION **")) << err;
     // Target positions (2,1) and (1,5) of B and source position (5,5) of A.
     EXPECT_EQ(count_lines("decks/t.err", " **  NODE DOES NOT EXIT **"), 3) << err;
+    for (int j = 1; j <= 4; ++j) expect_nodes({{5, j, 5.0, 1.0 * j}}, 2);
+}
+
+TEST_F(GeneratorTest, TieLinesBeyondTheIntegersWalkTheirWayAndMoveNothing) {
+    // Both lines run from J = 1 towards J = -3E9, as long as each other: the
+    // walk soon finds a position without a node, so nothing moves.
+    geometry(in_nodes(std::string(kTwoLines) + "TIE\nIJ=5,1,5,-3E9,TO,1,1,1,-3E9,FROM=A\nEND\n"));
+    const std::string err = errors();
+    EXPECT_EQ(count_lines("decks/t.err", " **  NODE DOES NOT EXIT **"), 1) << err;
     for (int j = 1; j <= 4; ++j) expect_nodes({{5, j, 5.0, 1.0 * j}}, 2);
 }
 
