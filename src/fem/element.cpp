@@ -171,6 +171,12 @@ int melem(int nel, const int* nord, int ndof, const double* xnod, int ld, double
     std::fill_n(ph, ntot, 0.0);
     std::fill_n(block_nterms, neq * neq, 0);
 
+    // The map may fold between the quadrature points: its Jacobian is
+    // checked over the whole element first.
+    if (map_folds(xnod)) {
+        report_bad_jacobian("MELEM", nel);
+        return ELEM_BAD_JACOBIAN;
+    }
     const bool print1 = debug_selects(cdbg.IDBGSW(6), nel);
     double val[MAX_ELFUN], dxi[MAX_ELFUN], deta[MAX_ELFUN];
     double coef[NCOEF][LDC * LDC];

@@ -13,7 +13,8 @@ namespace kavren {
 
 // Result codes of melem and bcelem.
 constexpr int ELEM_DONE = 0;
-// The Jacobian at a quadrature point is not positive: the element is
+// The map folds (melem: its Jacobian is not positive somewhere on the element,
+// map_folds) or a boundary side has no length (bcelem): the element is
 // reported once with an error message and its matrix is not usable.
 constexpr int ELEM_BAD_JACOBIAN = 1;
 
@@ -23,9 +24,10 @@ struct ElementStats {
 };
 extern ElementStats element_stats;
 
-// Clears xk (ndof NREQNS columns of ld rows) and ph, and integrates the domain
-// form with the tensor Gauss-Legendre rule of (largest edge order + 1) points
-// a direction. nel only selects the debug prints.
+// Clears xk (ndof NREQNS columns of ld rows) and ph, refuses an element whose
+// map folds, and integrates the domain form with the tensor Gauss-Legendre
+// rule of (largest edge order + 1) points a direction. nel names the element
+// in the refusal and selects the debug prints.
 int melem(int nel, const int* nord, int ndof, const double* xnod, int ld, double* xk, double* ph);
 // Adds the boundary terms of every side of nel with a non-zero boundary kind
 // (decod2), each with the side rule of bointg. Raises nord[4..8] below 1 to 1

@@ -186,6 +186,113 @@ void jcbian(const double* xnod, double xi, double eta, double& x, double& y, dou
     bjcbian(xnod, xi, eta, a11, a12, a21, a22, x, y, dxidx, dxidy, detadx, detady, detj);
 }
 
+namespace {
+
+// The Jacobian at (xi, eta) and the sum of the squares of the four map
+// derivatives, the scale of its rounding.
+double jacobian_at(const double* xnod, double xi, double eta, double& scale) {
+    double a11, a12, a21, a22, x, y, d1, d2, d3, d4, detj;
+    bjcbian(xnod, xi, eta, a11, a12, a21, a22, x, y, d1, d2, d3, d4, detj);
+    scale = a11 * a11 + a12 * a12 + a21 * a21 + a22 * a22;
+    return detj;
+}
+
+// Bernstein coefficients b[0..3] of the cubic on [-1, 1] whose values at
+// -1, -1/3, 1/3 and 1 are f[0..3] (each from stride apart).
+void cubic_bernstein(const double* f, int stride, double* b) {
+    const double f0 = f[0], f1 = f[stride], f2 = f[2 * stride], f3 = f[3 * stride];
+    b[0] = f0;
+    b[1] = (-5.0 * f0 + 18.0 * f1 - 9.0 * f2 + 2.0 * f3) / 6.0;
+    b[2] = (2.0 * f0 - 9.0 * f1 + 18.0 * f2 - 5.0 * f3) / 6.0;
+    b[3] = f3;
+}
+
+// The four points -1, -1/3, 1/3, 1 of a direction that determine a cubic.
+constexpr double CUBIC_POINTS[4] = {-1.0, -1.0 / 3.0, 1.0 / 3.0, 1.0};
+
+// The master derivatives of the nine map functions at the 4 x 4 points, XI
+// fastest, from lagr2d once: every element's certificate reads them.
+struct CertificatePoints {
+    double dxi[9][16];
+    double deta[9][16];
+};
+const CertificatePoints& certificate_points() {
+    static const CertificatePoints t = [] {
+        CertificatePoints c{};
+        double v[9], dxi[9], deta[9];
+        for (int p = 0; p < 16; ++p) {
+            lagr2d(CUBIC_POINTS[p % 4], CUBIC_POINTS[p / 4], v, dxi, deta);
+            for (int k = 0; k < 9; ++k) {
+                c.dxi[k][p] = dxi[k];
+                c.deta[k][p] = deta[k];
+            }
+        }
+        return c;
+    }();
+    return t;
+}
+
+// The Jacobian f[0..15] at the 4 x 4 points and the largest sum of squares
+// of the four map derivatives there: bjcbian's sums from the table, in the
+// same order, for all points at once.
+KAVREN_CLONES
+void certificate_samples(const CertificatePoints& t, const double* __restrict xnod,
+                         double* __restrict f, double& scale) {
+    double a11[16] = {}, a12[16] = {}, a21[16] = {}, a22[16] = {};
+    for (int k = 0; k < 9; ++k) {
+        const double xk = xnod[2 * k], yk = xnod[2 * k + 1];
+        for (int p = 0; p < 16; ++p) {
+            a11[p] += t.dxi[k][p] * xk;
+            a12[p] += t.deta[k][p] * xk;
+            a21[p] += t.dxi[k][p] * yk;
+            a22[p] += t.deta[k][p] * yk;
+        }
+    }
+    double s[16];
+    for (int p = 0; p < 16; ++p) {
+        f[p] = a11[p] * a22[p] - a12[p] * a21[p];
+        s[p] = a11[p] * a11[p] + a12[p] * a12[p] + a21[p] * a21[p] + a22[p] * a22[p];
+    }
+    scale = *std::max_element(s, s + 16);
+}
+
+// True when the Bernstein coefficients of the Jacobian are all positive, with
+// a margin for the rounding of the samples: then it is positive everywhere.
+bool jacobian_certified(const double* xnod) {
+    double f[16], g[16], scale;
+    certificate_samples(certificate_points(), xnod, f, scale);
+    for (int j = 0; j < 4; ++j) cubic_bernstein(f + 4 * j, 1, g + 4 * j);
+    for (int i = 0; i < 4; ++i) cubic_bernstein(g + i, 4, f + i);
+    // (The nan of a map through coordinates that are no numbers fails too.)
+    return std::all_of(f, f + 16, [&](double b) { return b > 1e-10 * scale; });
+}
+
+}  // namespace
+
+bool map_folds(const double* xnod) {
+    // The nodes relative to the first vertex: the rounding of the Jacobian
+    // then follows the element's size, not its distance from the origin.
+    double local[18];
+    for (int k = 0; k < 18; ++k) local[k] = xnod[k] - xnod[k % 2];
+    if (jacobian_certified(local)) return false;
+    // Points a direction of the deciding grid; rounding leaves a Jacobian
+    // that is zero on a side (a collapsed side, a straight angle) a little
+    // below zero, a fold goes far below that.
+    constexpr int NGRID = 17;
+    constexpr double SIDE_TOL = 1e-10;
+    for (int j = 0; j < NGRID; ++j) {
+        const double eta = -1.0 + 2.0 * j / (NGRID - 1);
+        for (int i = 0; i < NGRID; ++i) {
+            const double xi = -1.0 + 2.0 * i / (NGRID - 1);
+            const bool side = j == 0 || j == NGRID - 1 || i == 0 || i == NGRID - 1;
+            double scale;
+            const double detj = jacobian_at(local, xi, eta, scale);
+            if (side ? !(detj >= -SIDE_TOL * scale) : !(detj > 0.0)) return true;
+        }
+    }
+    return false;
+}
+
 void getcoord(const double* xnod, double x, double y, double& xi, double& eta) {
     // Newton's method stops when the correction is below 1e-3 (single precision).
     constexpr double TOL = 0.0010000000474974513;

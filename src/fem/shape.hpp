@@ -55,6 +55,16 @@ void jcbian(const double* xnod, double xi, double eta, double& x, double& y, dou
 void bjcbian(const double* xnod, double xi, double eta, double& dxdxi, double& dxdeta,
              double& dydxi, double& dydeta, double& x, double& y, double& dxidx, double& dxidy,
              double& detadx, double& detady, double& detj);
+// Whether the Jacobian of the map through xnod fails to be positive somewhere
+// on the element, not only at quadrature points: true when it is not positive
+// at a point inside the master square, or is negative (beyond rounding) at a
+// point of its sides; a side collapsed to a point, or two sides meeting at a
+// straight angle, makes it zero there and is accepted. The Jacobian of the
+// biquadratic map is a bicubic polynomial: its Bernstein coefficients, from 4 x
+// 4 samples, accept an element whose coefficients are all positive; any other
+// element is sampled on a grid of 17 x 17 points, corners and sides included,
+// which decides.
+bool map_folds(const double* xnod);
 // Master coordinates of the physical point (x, y) by Newton's method from the
 // start value in (xi, eta); ends the run when 10 corrections do not converge.
 void getcoord(const double* xnod, double x, double y, double& xi, double& eta);

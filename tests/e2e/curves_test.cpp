@@ -1,9 +1,11 @@
 // End-to-end runs of the generator's curves and node tools: boundaries on
-// ellipse arcs and splines whose refinement puts new nodes on the curve, a
-// mesh read from a file that refines straight, REFLECT and TIE joining
-// regions, the refusals, and the counts shown at the keyboard.
+// ellipse arcs and splines whose refinement puts new nodes on the curve, sons
+// that a bent inner half-edge folds and that refuse the solve, a mesh read
+// from a file that refines straight, REFLECT and TIE joining regions, the
+// refusals, and the counts shown at the keyboard.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -315,6 +317,90 @@ TEST(Curves, RefusedRecordsShowTheirErrorsAndChangeNothing) {
     EXPECT_EQ(totals, (std::vector<int>{4, 4, 4, 7, 7, 7})) << show(r);
     EXPECT_TRUE(contains_line(out, " (  1,  1)    X= 0.0000000E+00 Y= 0.0000000E+00")) << show(r);
     EXPECT_TRUE(contains_line(out, " (  3,  3)    X= 0.2000000E+01 Y= 0.2000000E+01")) << show(r);
+}
+
+// The quarter ring between the ellipse of radii 1, 0.6 and the outer arc
+// `outer`, u = 1 + x + 2y imposed on every side (boundary numbers 1, 4, 5
+// and 6, all Dirichlet; each curve has a number of its own, so that its sides
+// refine onto it), the changes `mesh` at GEOMETRY's MESH, then SOLVE and
+// ERREST.
+Project ring_solve(const std::string& outer, const std::string& mesh) {
+    Project p;
+    p.files["decks/job.com"] =
+        "STANDARD\nHEAT\nGEOMETRY\nNODES\nELLIPSE\nIJ=1,1,5,1,ANGLE=90,0,RADII=1,0.6\nEND\n" +
+        outer +
+        "CONNECT\nIJ=1,1,1,3,NLINE=5\nEND\nEND\n"
+        "ELEMENT\nJLOOP=2\nILOOP=4\nLINEAR,1,1\nENDLOOPS\nEND\n"
+        "BOUNDARY\nBOUNDARY=1,IJ=1,1,5,1\nBOUNDARY=4,IJ=5,1,5,3\nBOUNDARY=5,IJ=1,3,5,3\n"
+        "BOUNDARY=6,IJ=1,1,1,3\nEND\nMESH\n" +
+        mesh +
+        "END\nEND\n"
+        "%\nOMEGA=1+X+(2*Y)\nOMEGAX=1\nOMEGAY=2\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+        "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+    p.input = "job\n";
+    return p;
+}
+
+// A son whose inner half-edge bends far enough folds: with ENRICH,7 then
+// REFINE,8 the sons 13 and 14 fold about their common vertex, where no
+// quadrature point lies; with ENRICH,8 then REFINE,7 the fold reaches a
+// quadrature point of son 13. Both solves are refused. Inside a circle the
+// same steps leave every son sound: the solve goes on, and in elements of
+// order 2, whose functions hold u on these maps, only the penalty of the
+// boundary condition is left in the error.
+TEST(Curves, AFoldedSonRefusesTheSolveWhereverItFolds) {
+    const char* const spline = "ARC\nPOINT=5,IJ=1,3,5,3\nRT,2,90,2.3,67.5,2,45,2.4,22.5,2,0\nEND\n";
+    const char* const circle = "ELLIPSE\nIJ=1,3,5,3,ANGLE=90,0,RADII=2,2\nEND\n";
+    struct Case {
+        const char* name;
+        const char* outer;
+        const char* mesh;
+        std::vector<int> folded;  // the sons of which the refusal may name one; none: solved
+        double h1_below;          // the bound of the H1 error of a solved case
+    };
+    const Case cases[] = {
+        {"fold between quadrature points", spline, "ENRICH,7,ORDER=2\nREFINE,8\n", {13, 14}, 0},
+        {"fold at a quadrature point", spline, "ENRICH,8,ORDER=2\nREFINE,7\n", {13}, 0},
+        {"circle", circle, "ENRICH,7,ORDER=2\nREFINE,8\n", {}, 0.1},
+        {"circle, order 2",
+         circle,
+         "ENRICH,7,ORDER=2\nREFINE,8\nENRICH,GLOBAL,ORDER=2\n",
+         {},
+         1e-6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = run_kavren(ring_solve(c.outer, c.mesh));
+        ASSERT_EQ(r.status, 0) << show(r);
+        const auto out = r.out_lines();
+        std::string refusal;
+        for (const auto& l : out)
+            if (l.rfind(" *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT", 0) == 0) refusal = l;
+        double h1 = -1.0;
+        for (const auto& l : out)
+            if (l.rfind(" H1: ", 0) == 0) h1 = std::stod(l.substr(6, 12));
+        if (c.folded.empty()) {
+            EXPECT_EQ(refusal, "") << show(r);
+            ASSERT_GE(h1, 0.0) << show(r);
+            EXPECT_LT(h1, c.h1_below) << show(r);
+            continue;
+        }
+        std::vector<std::string> named;
+        for (int son : c.folded) {
+            char line[80];
+            std::snprintf(line, sizeof line, " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT%7d",
+                          son);
+            named.push_back(line);
+        }
+        EXPECT_NE(std::find(named.begin(), named.end(), refusal), named.end())
+            << "refusal: '" << refusal << "'\n"
+            << show(r);
+        EXPECT_TRUE(contains_line(r.lines("decks/job.err"), refusal)) << show(r);
+        // ERREST finds no solution to measure.
+        EXPECT_TRUE(contains_line(out, " *** THE LAST SOLVE FAILED: NO CURRENT SOLUTION"))
+            << show(r);
+        EXPECT_EQ(h1, -1.0) << show(r);
+    }
 }
 
 TEST(Curves, CountsShowAtTheKeyboard) {

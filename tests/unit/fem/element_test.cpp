@@ -536,6 +536,29 @@ TEST_F(ElementJacobian, InvertedElementIsReportedOnceAndRefused) {
     EXPECT_EQ(err[0], " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT     42");
 }
 
+TEST_F(ElementJacobian, FoldBetweenTheQuadraturePointsIsReportedAndRefused) {
+    ceqsys.NREQNS = 1;
+    // x = XI + 0.75 (1 - XI^2)(1 - ETA^2), y = ETA: the Jacobian
+    // 1 - 1.5 XI (1 - ETA^2) is negative about the middle of side 2 only.
+    auto xnod = nodes_of([](double xi, double eta, double& x, double& y) {
+        x = xi + 0.75 * (1.0 - xi * xi) * (1.0 - eta * eta);
+        y = eta;
+    });
+    const int nord[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    // The 2 x 2 Gauss points of order 1 do not see the fold.
+    for (int j = 1; j <= 2; ++j)
+        for (int i = 1; i <= 2; ++i) {
+            double a, b, c, d, x, y, e, f, g, h, detj;
+            bjcbian(xnod.data(), cint.XG(i, 2), cint.XG(j, 2), a, b, c, d, x, y, e, f, g, h, detj);
+            ASSERT_GT(detj, 0.0);
+        }
+    std::vector<double> xk(static_cast<std::size_t>(LD) * LD), ph(LD);
+    EXPECT_EQ(melem(5, nord, 4, xnod.data(), LD, xk.data(), ph.data()), ELEM_BAD_JACOBIAN);
+    auto err = lines("err.txt");
+    ASSERT_EQ(err.size(), 1u);
+    EXPECT_EQ(err[0], " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      5");
+}
+
 TEST_F(ElementJacobian, CollapsedBoundarySideIsReported) {
     ceqsys.NREQNS = 1;
     // Side 1 collapsed to a point: a triangle with a vertex at the origin.

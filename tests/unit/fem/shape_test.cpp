@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -213,6 +214,75 @@ TEST(GeometryMap, GetcoordEndsTheRunWhenNewtonFails) {
     std::vector<double> xnod(18, 0.0);
     double xi = 0.0, eta = 0.0;
     EXPECT_EXIT(getcoord(xnod.data(), 1.0, 1.0, xi, eta), ::testing::ExitedWithCode(1), "");
+}
+
+// The unit square x = XI + c (1 - XI^2)(1 - ETA^2), y = ETA: the Jacobian
+// 1 - 2c XI (1 - ETA^2) is smallest at the middle of side 2, where it is
+// 1 - 2c.
+std::vector<double> bulged_square(double c) {
+    return nodes_of([c](double xi, double eta, double& x, double& y) {
+        x = xi + c * (1.0 - xi * xi) * (1.0 - eta * eta);
+        y = eta;
+    });
+}
+
+// The bilinear element through the vertices v = (x1, y1, ..., x4, y4).
+std::vector<double> bilinear(std::array<double, 8> v) {
+    return nodes_of([v](double xi, double eta, double& x, double& y) {
+        const double n[4] = {0.25 * (1 - xi) * (1 - eta), 0.25 * (1 + xi) * (1 - eta),
+                             0.25 * (1 + xi) * (1 + eta), 0.25 * (1 - xi) * (1 + eta)};
+        x = y = 0.0;
+        for (int k = 0; k < 4; ++k) {
+            x += n[k] * v[2 * k];
+            y += n[k] * v[2 * k + 1];
+        }
+    });
+}
+
+TEST(GeometryMap, MapFoldsWhereverItsJacobianIsNotPositive) {
+    struct Case {
+        const char* name;
+        std::vector<double> xnod;
+        bool folds;
+    };
+    auto shifted = [](std::vector<double> xnod, double dx, double dy) {
+        for (std::size_t k = 0; k < xnod.size(); k += 2) {
+            xnod[k] += dx;
+            xnod[k + 1] += dy;
+        }
+        return xnod;
+    };
+    // Side 1 collapsed to the point (0, 0): a triangle, the Jacobian 0 along that side.
+    const auto triangle = nodes_of([](double xi, double eta, double& x, double& y) {
+        x = 0.25 * (1.0 + eta) * xi;
+        y = 0.5 * (1.0 + eta);
+    });
+    std::vector<double> nan_node = nodes_of(affine);
+    nan_node[17] = std::nan("");
+    const Case cases[] = {
+        {"affine", nodes_of(affine), false},
+        {"annulus sector", nodes_of(annulus), false},
+        // The Bernstein coefficients of its Jacobian are not all positive;
+        // the Jacobian is (down to 0.1 at the middle of side 2): the grid decides.
+        {"bulge 0.45", bulged_square(0.45), false},
+        {"triangle", triangle, false},
+        {"triangle far from the origin", shifted(triangle, 1.0e7 / 3.0, -1.0e6 / 7.0), false},
+        // Vertex 4 on the straight line from vertex 3 to vertex 1: a
+        // triangle with a straight angle at vertex 4.
+        {"straight angle", bilinear({0, 0, 1, 1, 0, 2, 0, 1}), false},
+        // The fold reaches side 2 at its middle, between the quadrature points.
+        {"bulge 0.75", bulged_square(0.75), true},
+        // Vertex 3 just inside the triangle of the others: the corner there
+        // is reflex, the fold a sliver at that corner.
+        {"reflex corner", bilinear({0, 0, 2, 0, 0.99, 0.99, 0, 2}), true},
+        {"mirrored", nodes_of([](double xi, double eta, double& x, double& y) {
+             x = -xi;
+             y = eta;
+         }),
+         true},
+        {"a coordinate that is no number", nan_node, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(map_folds(c.xnod.data()), c.folds) << c.name;
 }
 
 TEST(Interp, SumsTheElementValuesAgainstTheFunctions) {
