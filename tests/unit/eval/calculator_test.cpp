@@ -100,6 +100,44 @@ TEST_F(EvalTest, LineWithTextPastColumnEightyIsRefusedWhole) {
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
+// A tab counts as a blank on a calculator line, also past column 80: blanks
+// and tabs there do not refuse the line; text after them does.
+TEST_F(EvalTest, TabsPastColumnEightyCountAsBlanks) {
+    struct Case {
+        std::string line;
+        bool stored;
+    };
+    const std::string to80(76, ' ');  // after "Tn=n", up to column 80
+    const Case cases[] = {
+        {"T1=1" + to80 + "\t", true},
+        {"T2=2" + to80 + " \t \t\t ", true},
+        {"T3=3" + to80.substr(1) + "\t\t", true},  // the first tab in column 80
+        {"T4=\t4\t" + to80 + "\t", true},
+        {"T5=5" + to80 + "\t+1", false},
+        {"T6=6" + to80 + " \t \t+1", false},
+    };
+    std::string text = "%\n";
+    for (const Case& c : cases) text += c.line + "\n";
+    deck(text + "%\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string name = c.line.substr(0, 2);
+        EXPECT_EQ(ifcompo(name) != 0, c.stored);
+        if (c.stored) {
+            EXPECT_EQ(value_of(name), c.line[3] == '\t' ? 4.0 : c.line[3] - '0');
+        }
+        stored += c.stored;
+    }
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + stored);
+    const std::string refusal =
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
+        " ** LIMIT=80   THE LINE IS NOT STORED\n";
+    EXPECT_EQ(file("decks/t.err"), refusal + refusal);
+}
+
 TEST_F(EvalTest, HundredAndFirstExpressionIsRefused) {
     for (int i = clac1c.NEXPR + 1; i <= MAX_EXPR; ++i) {
         std::string n = std::to_string(i);
