@@ -223,6 +223,28 @@ TEST_F(EvalTest, EvalInsideAnIncludeFile) {
     EXPECT_EQ(value_of("b"), 2.0);
 }
 
+// The lines a bare EVAL compiles are calculator lines: text past column 80
+// refuses the line, so that no number is cut; blanks and tabs there do not.
+TEST_F(EvalTest, BareEvalRefusesLinesWithTextPastColumnEighty) {
+    std::string cut = "C=";
+    for (int i = 0; i < 8; ++i) cut += "1111111111+";
+    cut += "1234567890123";  // its last digits in columns 91-103
+    const std::string padded = "P=7" + std::string(77, ' ') + "\t \t";
+    std::ofstream(dir / "DECKS/PART.INC")
+        << "EVAL\n" << cut << "\n" << padded << "\nQ=" + std::string(79, ' ') + "5\n";
+    deck("INCLUDE,PART\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(ifcompo("C"), 0);
+    EXPECT_EQ(ifcompo("Q"), 0);
+    EXPECT_EQ(value_of("P"), 7.0);
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 1);
+    const std::string refusal =
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
+        " ** LIMIT=80   THE LINE IS NOT STORED\n";
+    EXPECT_EQ(file("decks/t.err"), refusal + refusal);
+}
+
 TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {
     deck("EVAL\nNEXT\n");
     ASSERT_EQ(read(), 0);
