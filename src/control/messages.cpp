@@ -33,6 +33,24 @@ bool report_not_regular(std::string_view consequence) {
     return true;
 }
 
+bool read_data_file(int lun, std::vector<std::string>& lines, std::string_view consequence) {
+    const units::Status s = units::read_data_lines(lun, lines);
+    const std::string file = units::path_of(lun);
+    units::close(lun);
+    if (s == units::Status::ok) return true;
+    std::string line("*** ");
+    line.append(file).append(" LINE ").append(std::to_string(lines.size() + 1));
+    if (s == units::Status::too_long)
+        line.append(" IS LONGER THAN ").append(std::to_string(units::DATA_LINE_MAX)).append(
+            " CHARACTERS: ");
+    else
+        line.append(" CANNOT BE READ: ");
+    line.append(consequence);
+    ffldou(0, MSG_ERROR, line);
+    lines.clear();
+    return false;
+}
+
 void write_error_file(std::string_view line) {
     if (units::is_open(cinout.LUERR)) {
         units::write_line(cinout.LUERR, line);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavren {
 
@@ -47,6 +48,14 @@ std::string not_regular_line(std::string_view file, std::string_view consequence
 // file (units::refused_not_regular), gives not_regular_line as an error
 // message and returns true; otherwise gives nothing and returns false.
 bool report_not_regular(std::string_view consequence);
+
+// Reads the rest of the data file open on lun, each line whole
+// (units::read_data_lines), and closes it. A file with a line longer than
+// units::DATA_LINE_MAX, or one that cannot be read, gives one error message
+// naming the file and the line, "*** <file> LINE <n> IS LONGER THAN 8388608
+// CHARACTERS: <consequence>" (or "... LINE <n> CANNOT BE READ: ..."), and
+// false: nothing of the file is used.
+bool read_data_file(int lun, std::vector<std::string>& lines, std::string_view consequence);
 
 // Writes a line on the error file, or on standard error while no project is open.
 void write_error_file(std::string_view line);

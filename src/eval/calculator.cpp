@@ -213,17 +213,25 @@ bool evfield(int slot, double& value) {
     return true;
 }
 
+namespace {
+
+// A line cut at its 80th column would silently be another formula (a sum cut
+// after an operand): a line whose text runs past it is refused whole, as a
+// command record is, and nothing is stored. False, after the refusal, for
+// such a line (read as its 80 columns and the first character other than a
+// blank or a tab that followed them, units::read_line).
+bool within_columns(std::string_view line) {
+    if (lenstr(line, static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX))) <= LINE_COLUMNS)
+        return true;
+    ffldou(0, MSG_ERROR, "** TOO MANY CHARACTERS ON THE CALCULATOR LINE");
+    ffldou(0, MSG_ERROR, "** LIMIT=" + std::to_string(LINE_COLUMNS) + "   THE LINE IS NOT STORED");
+    return false;
+}
+
+}  // namespace
+
 void evpack(std::string_view line) {
-    // A line cut at its 80th column would silently be another formula (a sum
-    // cut after an operand): a line whose text runs past it is refused whole,
-    // as a command record is, and nothing is stored.
-    if (lenstr(line, static_cast<int>(std::min<std::size_t>(line.size(), INT_MAX))) >
-        LINE_COLUMNS) {
-        ffldou(0, MSG_ERROR, "** TOO MANY CHARACTERS ON THE CALCULATOR LINE");
-        ffldou(0, MSG_ERROR,
-               "** LIMIT=" + std::to_string(LINE_COLUMNS) + "   THE LINE IS NOT STORED");
-        return;
-    }
+    if (!within_columns(line)) return;
     std::string text(line.substr(0, std::min<std::size_t>(line.size(), LINE_COLUMNS)));
     const bool query = !text.empty() && text[0] == '?';
     if (query) text[0] = ' ';
@@ -279,7 +287,8 @@ int reval(int& luin) {
         return REVAL_REFUSED;
     }
     std::string line;
-    while (units::read_line(cinout.LUAUX, line) == units::Status::ok) {
+    while (units::read_line(cinout.LUAUX, line, LINE_COLUMNS) == units::Status::ok) {
+        if (!within_columns(line)) continue;
         if (clac1c.NEXPR >= MAX_EXPR) {
             store_full_message();
             break;

@@ -84,12 +84,12 @@ struct InitialMesh {
     std::vector<double> xy;  // 2 per node
 };
 
-// List-directed reads of a text unit: each read starts on a new line, takes
-// its values from as many lines as it needs, and drops the rest of its last
-// line. Values are separated by blanks or commas.
+// List-directed reads of the lines of a text file: each read starts on a new
+// line, takes its values from as many lines as it needs, and drops the rest of
+// its last line. Values are separated by blanks or commas.
 class ListReader {
   public:
-    explicit ListReader(int lun) : lun_(lun) {}
+    explicit ListReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
     bool ints(int n, std::vector<int>& out) {
         std::vector<std::string> tok;
         if (!tokens(n, tok)) return false;
@@ -118,8 +118,8 @@ class ListReader {
   private:
     bool tokens(int n, std::vector<std::string>& tok) {
         while (static_cast<int>(tok.size()) < n) {
-            std::string line;
-            if (units::read_line(lun_, line) != units::Status::ok) return false;
+            if (next_ >= lines_.size()) return false;
+            const std::string& line = lines_[next_++];
             std::string cur;
             for (char c : line + " ") {
                 if (c == ' ' || c == ',' || c == '\t' || c == '\r') {
@@ -132,7 +132,8 @@ class ListReader {
         }
         return true;
     }
-    int lun_;
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
 };
 
 // Results of readdat besides 0 (read and checked).
@@ -147,10 +148,10 @@ bool nick_ok(int k, int nick, int nrnods) {
     return node >= 1 && node <= nrnods && order == (k <= 4 ? 1 : 2);
 }
 
-// readdat: reads the file open on lun in the order of the layout and checks
+// readdat: reads the lines of the file in the order of the layout and checks
 // every value the set-up relies on.
-int readdat(int lun, InitialMesh& m) {
-    ListReader in(lun);
+int readdat(std::vector<std::string> lines, InitialMesh& m) {
+    ListReader in(std::move(lines));
     std::vector<int> iv;
     if (!in.ints(3, iv)) return READ_BAD;
     m.nreqns = iv[0];
@@ -202,9 +203,10 @@ int data(double* uold, double* unew, int& icolu) {
         ffldou(0, MSG_ERROR, " GRID FILE NAME UNREADABLE");
         return 1;
     }
+    std::vector<std::string> lines;
+    if (!read_data_file(lun, lines, "NO MESH READ")) return 1;
     InitialMesh m;
-    const int rc = readdat(lun, m);
-    units::close(lun);
+    const int rc = readdat(std::move(lines), m);
     if (rc == READ_BAD) ffldou(0, MSG_ERROR, " GRID FILE DATA UNREADABLE");
     if (rc != 0) return 1;
 

@@ -347,11 +347,9 @@ void splinef(int ipos, int& n, SplineColumns& pts, double x0, double y0, double 
     std::string name = iodatc.FWORD(ipos).trimmed();
     lower(name);
     std::vector<std::string> lines;
-    if (units::open_text(LUGRID, "data/" + name, units::Open::existing)) {
-        std::string line;
-        while (units::read_line(LUGRID, line) == units::Status::ok) lines.push_back(line);
-        units::close(LUGRID);
-    }
+    if (units::open_text(LUGRID, "data/" + name, units::Open::existing) &&
+        !read_data_file(LUGRID, lines, "NO POINTS READ"))
+        return;
     ItemReader in(std::move(lines));
     std::vector<std::string> v;
     int count = 0;

@@ -422,9 +422,7 @@ int logrid() {
         return 1;
     }
     std::vector<std::string> lines;
-    std::string line;
-    while (units::read_line(LUGRID, line) == units::Status::ok) lines.push_back(line);
-    units::close(LUGRID);
+    if (!read_data_file(LUGRID, lines, "NO MESH READ")) return 1;
     ItemReader in(std::move(lines));
     FileMesh m;
     if (!read_file_mesh(in, m)) return 1;

@@ -70,9 +70,7 @@ bool read_curves(bool bspline) {
         ffldou(0, MSG_ERROR, std::string(" UNABLE TO OPEN FILE ") + kFile);
         return false;
     }
-    std::string line;
-    while (units::read_line(LUXY, line) == units::Status::ok) lines.push_back(line);
-    units::close(LUXY);
+    if (!read_data_file(LUXY, lines, "NOTHING DRAWN")) return false;
 
     ItemReader in(std::move(lines));
     std::vector<std::string> v;

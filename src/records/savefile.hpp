@@ -9,8 +9,9 @@ namespace kavren {
 
 // One block of the stream on its way to or from the file.
 struct SaveBuffer {
-    int IPOS = 1;  // next position in the block, 1..SAVE_BLOCK
-    int IREC = 1;  // next block (record) of the file
+    int IPOS = 1;   // next position in the block, 1..SAVE_BLOCK
+    int IREC = 1;   // next block (record) of the file
+    int NLINE = 0;  // lines of a text file (UNFORM) read so far, the one in hand included
     Arr1<double, SAVE_BLOCK> BUF;
 };
 struct Cbuff1 : SaveBuffer {};  // the writer's

@@ -329,6 +329,9 @@ class StreamReader {
         if (s == REBUF_BAD)
             return fail(
                 "IT HOLDS A VALUE THAT IS NOT A NUMBER, OR NOT AN INTEGER WHERE ONE IS DUE");
+        if (s == REBUF_LONG)
+            return fail("ITS LINE " + std::to_string(cbuff2.NLINE) + " IS LONGER THAN " +
+                        std::to_string(units::DATA_LINE_MAX) + " CHARACTERS");
         return true;
     }
     bool integer(int& v) {

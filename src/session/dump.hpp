@@ -26,8 +26,9 @@ int dumpin(double* uold, double* unew, int icolu, const std::string& fname);
 
 // Results of rebuf.
 constexpr int REBUF_OK = 0;
-constexpr int REBUF_END = 1;  // the file ended (or could not be read) before the value
-constexpr int REBUF_BAD = 2;  // not a number, or an integer item beyond the 32-bit range
+constexpr int REBUF_END = 1;   // the file ended (or could not be read) before the value
+constexpr int REBUF_BAD = 2;   // not a number, or an integer item beyond the 32-bit range
+constexpr int REBUF_LONG = 3;  // a line of a text file longer than units::DATA_LINE_MAX
 
 // Appends one item to the stream of the file open on LUSAVE. mode -1/1 the
 // integer ival, -2/2 the real rval (negative: the first item of a file); 0

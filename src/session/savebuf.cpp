@@ -42,7 +42,11 @@ int read_text_block() {
     int n = 0;
     std::string line;
     while (n < SAVE_BLOCK) {
-        if (units::read_line(cinout.LUSAVE, line) != units::Status::ok) return REBUF_END;
+        // A line is read whole, so that no value is cut.
+        const units::Status s = units::read_data_line(cinout.LUSAVE, line);
+        b.NLINE += 1;
+        if (s == units::Status::too_long) return REBUF_LONG;
+        if (s != units::Status::ok) return REBUF_END;
         std::size_t p = 0;
         while (n < SAVE_BLOCK) {
             p = line.find_first_not_of(" ,\t", p);
@@ -100,6 +104,7 @@ int rebuf(int mode, int& ival, double& rval) {
     if (mode < 0) {
         b.IPOS = 1;
         b.IREC = 1;
+        b.NLINE = 0;
     }
     if (b.IPOS == 1) {
         const int status = read_block();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace kavren::units {
@@ -76,8 +77,8 @@ Unit* find(int lun) {
 }
 
 // Reads one line from f, keeping its first keep characters and dropping the
-// rest, of which the first character other than a blank is kept after them;
-// strips the newline and a carriage return before it.
+// rest, of which the first character other than a blank or a tab is kept
+// after them; strips the newline and a carriage return before it.
 Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
     line.clear();
     int ch;
@@ -97,13 +98,33 @@ Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
             mark = '\r';
         else if (ch == '\r')
             dropped_cr = true;
-        else if (ch != ' ')
+        else if (ch != ' ' && ch != '\t')
             mark = static_cast<char>(ch);
     }
     if (!any) return std::ferror(f) ? Status::error : Status::eof;
     if (mark != 0) line.push_back(mark);
     if (!dropped && !line.empty() && line.back() == '\r') line.pop_back();
     return Status::ok;
+}
+
+// Reads one line from f whole, up to max characters, without its newline and
+// a carriage return before it; a longer line is too_long, and is read no
+// further than max + 2 characters.
+Status get_whole_line(std::FILE* f, std::string& line, std::size_t max) {
+    line.clear();
+    int ch;
+    bool any = false;
+    while ((ch = std::getc(f)) != EOF) {
+        any = true;
+        if (ch == '\n') break;
+        // Room for a carriage return after max characters.
+        if (line.size() > max) return Status::too_long;
+        line.push_back(static_cast<char>(ch));
+    }
+    if (std::ferror(f)) return Status::error;
+    if (!any) return Status::eof;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line.size() > max ? Status::too_long : Status::ok;
 }
 
 // A stream for reading and writing, made when missing; an existing file is
@@ -220,6 +241,26 @@ Status read_line(int lun, std::string& line, std::size_t keep) {
         u->last_was_write = false;
     }
     return get_line(u->f, line, keep);
+}
+
+Status read_data_line(int lun, std::string& line) {
+    Unit* u = find(lun);
+    if (!u || u->reclen != 0) return Status::error;
+    if (u->last_was_write) {
+        std::fseek(u->f, 0, SEEK_CUR);
+        u->last_was_write = false;
+    }
+    return get_whole_line(u->f, line, DATA_LINE_MAX);
+}
+
+Status read_data_lines(int lun, std::vector<std::string>& lines) {
+    std::string line;
+    for (;;) {
+        const Status s = read_data_line(lun, line);
+        if (s == Status::eof) return Status::ok;
+        if (s != Status::ok) return s;
+        lines.push_back(std::move(line));
+    }
 }
 
 bool write_line(int lun, std::string_view line) {

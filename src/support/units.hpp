@@ -10,7 +10,8 @@
 
 namespace kavren::units {
 
-enum class Status { ok, eof, error };
+// too_long: a data line longer than DATA_LINE_MAX (read_data_line).
+enum class Status { ok, eof, error, too_long };
 
 // How a text file is opened. A file that is only read is opened for reading
 // only, so that a read-only file can be used and nothing can be written into
@@ -62,17 +63,35 @@ std::vector<std::string> files_not_written();
 void forget_failures();
 std::string path_of(int lun);
 
-// The most characters of a line that read_line keeps unless told fewer: more
-// than any free-format line of the files read here needs.
+// The most characters of a line that read_line keeps unless told fewer.
 constexpr std::size_t LINE_KEEP = 4096;
 
 // Sequential text: one line without its newline. Unit 5 reads standard input.
 // Only the first `keep` characters are kept: the rest of a longer line is read
 // and dropped, so that no line, however long, takes more memory than that.
-// When what is dropped holds a character other than a blank, the first such
-// character is kept after the others, so that a line longer than keep tells
-// that its text went on.
+// When what is dropped holds a character other than a blank or a tab, the
+// first such character is kept after the others, so that a line longer than
+// keep tells that its text went on. Command and calculator lines are read so.
 Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP);
+
+// The longest line of a data file that is read. A list-directed file may hold
+// any number of values on one line, so a data line is read whole; the bound
+// only keeps a file of one endless line (no line end, a file of zero bytes
+// say) from filling memory. The largest file, an initial mesh of 39 999 nodes
+// of three values each, written on one line with values of 30 characters,
+// takes under 4 MB: the bound is twice that.
+constexpr std::size_t DATA_LINE_MAX = std::size_t{1} << 23;
+
+// One line of a data file, whole, without its newline (and a carriage return
+// before it). A line longer than DATA_LINE_MAX gives too_long, and no more of
+// it is read than the bound and one character; error when the file cannot be
+// read.
+Status read_data_line(int lun, std::string& line);
+// The lines of the file open on lun from where it stands to its end, each
+// read whole (read_data_line): ok at the end of the file. Otherwise too_long
+// or error, and lines holds the lines before the one that failed, so that
+// its number is lines.size() + 1; the caller uses nothing of the file then.
+Status read_data_lines(int lun, std::vector<std::string>& lines);
 // Writes one line, without its trailing blanks, and a newline. Unit 6 writes
 // standard output. False on failure.
 bool write_line(int lun, std::string_view line);

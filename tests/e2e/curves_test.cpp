@@ -113,6 +113,62 @@ TEST(Curves, SplineBoundaryRefinesOntoTheSplineFromARecordOrAFile) {
     }
 }
 
+// The outer arc's five points written by hand, as a point file: point 3's y
+// stands at column `col` of its line (0: right after its x), after blanks.
+std::string outer_points(std::size_t col) {
+    std::string points = "5\n";
+    for (int k = 0; k <= 4; ++k) {
+        const double t = (90.0 - 22.5 * k) * PI / 180.0;
+        char x[40], y[40];
+        std::snprintf(x, sizeof x, "%.15f ", 2 * std::cos(t));
+        std::snprintf(y, sizeof y, "%.15f", 2 * std::sin(t));
+        std::string line = x;
+        if (k == 2 && col > 0) line.resize(col - 1, ' ');
+        points += line + y + "\n";
+    }
+    return points;
+}
+
+// Each line of a point file is read whole: point 3's y read at any column
+// gives the same grid file as the short line; a line longer than the bound
+// refuses the file, naming it and the line, and none of its points is used.
+TEST(Curves, PointFileLinesAreReadWhole) {
+    Project p = refined_ring("ARC\nFILE=OUTER,IJ=1,3,5,3\nEND\n");
+    p.files["data/outer"] = outer_points(0);
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
+    GridFile g = read_grid(r.lines("ring.grid"));
+    ASSERT_TRUE(g.ok) << g.problem << "\n" << r.file("ring.grid");
+    EXPECT_NE(node_near(g, std::sqrt(2.0), std::sqrt(2.0), 1e-12), 0) << r.file("ring.grid");
+    for (std::size_t col : {4095u, 4097u, 100000u}) {
+        SCOPED_TRACE(col);
+        p.files["data/outer"] = outer_points(col);
+        auto l = run_kavren(p);
+        ASSERT_EQ(l.status, 0) << show(l);
+        EXPECT_EQ(l.file("decks/job.err"), r.file("decks/job.err")) << show(l);
+        EXPECT_EQ(l.file("ring.grid"), r.file("ring.grid"));
+    }
+
+    // Past the bound: the run goes on as with a point file that cannot be
+    // read, only the first message differs.
+    p.files["data/outer"] = outer_points(8388608);
+    auto l = run_kavren(p);
+    p.files.erase("data/outer");
+    auto missing = run_kavren(p);
+    std::vector<std::string> err = l.lines("decks/job.err"),
+                             err_missing = missing.lines("decks/job.err");
+    ASSERT_FALSE(err.empty()) << show(l);
+    ASSERT_FALSE(err_missing.empty()) << show(missing);
+    EXPECT_EQ(err.front(),
+              " *** data/outer LINE 4 IS LONGER THAN 8388608 CHARACTERS: NO POINTS READ");
+    EXPECT_EQ(err_missing.front(), "  ERROR READING FILE");
+    err.erase(err.begin());
+    err_missing.erase(err_missing.begin());
+    EXPECT_EQ(err, err_missing);
+    EXPECT_EQ(l.file("decks/job.out"), missing.file("decks/job.out"));
+}
+
 TEST(Curves, AMeshReadFromAFileLaterInTheRunRefinesStraight) {
     Project p;
     // One element whose side 2 (boundary 3) runs from (2, 0) to (0, 2).

@@ -253,6 +253,63 @@ TEST(Geometry, HandWrittenInitialMeshFile) {
     EXPECT_EQ(std::make_tuple(g.npdof, g.npnod, g.npfam), std::make_tuple(7, 7, 1));
 }
 
+// The longest line of a data file that is read.
+constexpr std::size_t kDataLineMax = 8388608;
+
+// One element on the unit square with node 2 moved to (1, 0.75), written by
+// hand: node 2's y stands at column `col` of its line (0: right after its x),
+// after blanks.
+std::string moved_square(std::size_t col) {
+    std::string node2 = "2 1.0 ";
+    if (col > 0) node2.resize(col - 1, ' ');
+    return "4 1 0 0.0\n1 0. 0.\n" + node2 + "0.75\n3 1. 1.\n4 0. 1.\n1 1 2 3 4\n" +
+           "1 -1 -2 -3 -4 0 0 0 0\n";
+}
+
+// A list-directed line is read whole: node 2's y read at any column gives the
+// same grid file as the short line, on either side of column 4096 and far
+// beyond it.
+TEST(Geometry, InitialMeshFileLinesAreReadWhole) {
+    Project p = heat_project("FILE=SQ\nEND\n");
+    p.files["data/sq"] = moved_square(0);
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
+    GridFile g = read_grid(r.lines("output.grid"));
+    ASSERT_TRUE(g.ok) << g.problem << "\n" << r.file("output.grid");
+    EXPECT_EQ(g.nodes[2], std::make_pair(1.0, 0.75));
+    for (std::size_t col : {4095u, 4096u, 4097u, 100000u}) {
+        SCOPED_TRACE(col);
+        p.files["data/sq"] = moved_square(col);
+        ASSERT_EQ(p.files["data/sq"].find("0.75"), 17 + col) << "column of 0.75";
+        auto l = run_kavren(p);
+        ASSERT_EQ(l.status, 0) << show(l);
+        EXPECT_EQ(l.file("decks/job.err"), "") << show(l);
+        EXPECT_EQ(l.file("output.grid"), r.file("output.grid"));
+    }
+}
+
+// A line longer than the bound refuses the file, naming it and the line, and
+// nothing of it is used: the level goes on, and the next FILE= is read.
+TEST(Geometry, InitialMeshFileWithALinePastTheBoundIsRefused) {
+    Project p = heat_project("FILE=LONG\nFILE=SQ\nEND\n");
+    p.files["data/sq"] = moved_square(0);
+    p.files["data/long"] = moved_square(kDataLineMax);
+    Project alone = heat_project("FILE=SQ\nEND\n");
+    alone.files = p.files;
+    auto a = run_kavren(alone);
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(errors(r), (std::vector<std::string>{" *** data/long LINE 3 IS LONGER THAN " +
+                                                   std::to_string(kDataLineMax) +
+                                                   " CHARACTERS: NO MESH READ"}))
+        << show(r);
+    const auto log = r.lines("decks/job.out");
+    EXPECT_FALSE(contains_echo(log, "FILE=LONG")) << r.file("decks/job.out");
+    EXPECT_TRUE(contains_echo(log, "FILE=SQ")) << r.file("decks/job.out");
+    EXPECT_EQ(r.file("output.grid"), a.file("output.grid"));
+}
+
 TEST(Geometry, RefusedRecordsShowTheirMessagesAndTheRunGoesOn) {
     auto r = run_kavren(heat_project(
         "FILE=NOSUCH\n"

@@ -188,6 +188,30 @@ TEST_F(ReaderTest, ColumnEightyRule) {
     EXPECT_NE(err.find(" ** LIMIT=79   CURRENT NUMBER= 81\n"), std::string::npos);
 }
 
+// Blanks and tabs past column 80 of a command record are dropped with the
+// rest of the line: the record is read from its 80 columns.
+TEST_F(ReaderTest, TabsPastColumnEightyDoNotRefuseARecord) {
+    const std::string to80(77, ' ');  // after "A,B", up to column 80
+    const std::string lines[] = {
+        "A,B" + to80 + "\t",
+        "A,B" + to80 + " \t\t \t",
+        "A,B" + to80 + std::string(5000, '\t'),
+    };
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n";
+    deck(text + "NEXT\n");
+    for (const std::string& l : lines) {
+        SCOPED_TRACE(l.size());
+        ASSERT_EQ(read(), 0);
+        EXPECT_EQ(iodati.NFIELD, 2);
+        EXPECT_TRUE(chkfld("A", 1));
+        EXPECT_TRUE(chkfld("B", 2));
+    }
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(file("decks/t.err"), "");
+}
+
 // A line of a million characters is read as its 80 columns: what stands
 // beyond them is dropped as it is read, and the next line is read as usual.
 TEST_F(ReaderTest, MillionCharacterLinesAreCutToTheirColumns) {

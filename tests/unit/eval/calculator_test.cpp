@@ -100,6 +100,44 @@ TEST_F(EvalTest, LineWithTextPastColumnEightyIsRefusedWhole) {
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
+// A tab counts as a blank on a calculator line, also past column 80: blanks
+// and tabs there do not refuse the line; text after them does.
+TEST_F(EvalTest, TabsPastColumnEightyCountAsBlanks) {
+    struct Case {
+        std::string line;
+        bool stored;
+    };
+    const std::string to80(76, ' ');  // after "Tn=n", up to column 80
+    const Case cases[] = {
+        {"T1=1" + to80 + "\t", true},
+        {"T2=2" + to80 + " \t \t\t ", true},
+        {"T3=3" + to80.substr(1) + "\t\t", true},  // the first tab in column 80
+        {"T4=\t4\t" + to80 + "\t", true},
+        {"T5=5" + to80 + "\t+1", false},
+        {"T6=6" + to80 + " \t \t+1", false},
+    };
+    std::string text = "%\n";
+    for (const Case& c : cases) text += c.line + "\n";
+    deck(text + "%\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string name = c.line.substr(0, 2);
+        EXPECT_EQ(ifcompo(name) != 0, c.stored);
+        if (c.stored) {
+            EXPECT_EQ(value_of(name), c.line[3] == '\t' ? 4.0 : c.line[3] - '0');
+        }
+        stored += c.stored;
+    }
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + stored);
+    const std::string refusal =
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
+        " ** LIMIT=80   THE LINE IS NOT STORED\n";
+    EXPECT_EQ(file("decks/t.err"), refusal + refusal);
+}
+
 TEST_F(EvalTest, HundredAndFirstExpressionIsRefused) {
     for (int i = clac1c.NEXPR + 1; i <= MAX_EXPR; ++i) {
         std::string n = std::to_string(i);
@@ -201,6 +239,28 @@ TEST_F(EvalTest, EvalInsideAnIncludeFile) {
     EXPECT_EQ(calc1a.CALTXT(NPREDF + 2).trimmed(), "b=A+1");
     EXPECT_EQ(b1.VARVAL(ifcompo("A")), 0.0);
     EXPECT_EQ(value_of("b"), 2.0);
+}
+
+// The lines a bare EVAL compiles are calculator lines: text past column 80
+// refuses the line, so that no number is cut; blanks and tabs there do not.
+TEST_F(EvalTest, BareEvalRefusesLinesWithTextPastColumnEighty) {
+    std::string cut = "C=";
+    for (int i = 0; i < 8; ++i) cut += "1111111111+";
+    cut += "1234567890123";  // its last digits in columns 91-103
+    const std::string padded = "P=7" + std::string(77, ' ') + "\t \t";
+    std::ofstream(dir / "DECKS/PART.INC")
+        << "EVAL\n" << cut << "\n" << padded << "\nQ=" + std::string(79, ' ') + "5\n";
+    deck("INCLUDE,PART\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(ifcompo("C"), 0);
+    EXPECT_EQ(ifcompo("Q"), 0);
+    EXPECT_EQ(value_of("P"), 7.0);
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 1);
+    const std::string refusal =
+        " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
+        " ** LIMIT=80   THE LINE IS NOT STORED\n";
+    EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
 TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {

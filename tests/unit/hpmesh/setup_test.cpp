@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "control/reader.hpp"
@@ -11,6 +12,7 @@
 #include "hpmesh/tree.hpp"
 #include "hpmesh_fixture.hpp"
 #include "records/mesh.hpp"
+#include "support/units.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -178,13 +180,30 @@ TEST_F(DataTest, ReadsAMeshInTheDatabaseLayout) {
     EXPECT_EQ(file("decks/t.out"), "DATA,GRID\n");
 }
 
+// A line is read whole: the last node's y far past column 4096 is its y.
+TEST_F(DataTest, ReadsEachLineWhole) {
+    std::string grid = GRID_2X2;
+    ASSERT_EQ(grid.substr(grid.size() - 4), "2 2\n");
+    grid.insert(grid.size() - 2, 100000, ' ');
+    grid.replace(grid.size() - 2, 1, "2.5");
+    EXPECT_EQ(read_grid("GRID", grid), 0);
+    EXPECT_EQ(cnode.XNOD(1, 9), 2.0);
+    EXPECT_EQ(cnode.XNOD(2, 9), 2.5);
+    EXPECT_TRUE(database_consistent());
+}
+
 TEST_F(DataTest, RefusesAndLeavesTheDatabaseAlone) {
     struct Case {
         const char* name;
         const char* contents;  // nullptr: no file
         const char* message;
     };
+    const std::string long_line = "1 4 1\n1" + std::string(units::DATA_LINE_MAX, ' ') + "\n";
+    const std::string long_message = " *** data/LONG LINE 2 IS LONGER THAN " +
+                                     std::to_string(units::DATA_LINE_MAX) +
+                                     " CHARACTERS: NO MESH READ\n";
     const Case cases[] = {
+        {"LONG", long_line.c_str(), long_message.c_str()},
         {"NOFILE", nullptr, "  GRID FILE NAME UNREADABLE\n"},
         {"BIG", "1 4 1\n1\n501 9\n", " PARAMETER MAXIEL TOO SMALL!\n"},
         {"NODES", "1 4 1\n1\n4 40000\n", " PARAMETER MAXNOD TOO SMALL!\n"},

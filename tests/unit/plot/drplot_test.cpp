@@ -12,6 +12,7 @@
 #include "plot/scales.hpp"
 #include "plot_fixture.hpp"
 #include "records/plot.hpp"
+#include "support/units.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -193,6 +194,12 @@ TEST_F(DrplotTest, AFileThatIsMissingShortOrBeyondItsLimitsIsRefusedBeforeAnyPlo
     std::string np1001 = "1\n0\n1001\n", xs;
     for (int k = 0; k < 1001; ++k) xs += std::to_string(k) + " ";
     np1001 += xs + "\n" + xs + "\n";
+    // The ordinates' line one character past the bound that a data line may reach.
+    const std::string too_long =
+        "1\n0\n2\n1" + std::string(units::DATA_LINE_MAX - 1, ' ') + "2\n1 2\n";
+    const std::string too_long_error = "*** data/xyplot LINE 4 IS LONGER THAN " +
+                                       std::to_string(units::DATA_LINE_MAX) +
+                                       " CHARACTERS: NOTHING DRAWN";
     std::string np99 = "1\n0\n99\n";
     xs.clear();
     for (int k = 0; k < 99; ++k) xs += std::to_string(k) + " ";
@@ -216,6 +223,7 @@ TEST_F(DrplotTest, AFileThatIsMissingShortOrBeyondItsLimitsIsRefusedBeforeAnyPlo
          " FILE data/xyplot: CURVE 1: NUMBER OF POINTS 99 NOT IN 1..98"},
         {"spline through a repeated point", ",BSPLINE", "1\n0\n3\n1 1 2\n1 1 2\n",
          " FILE data/xyplot: CURVE 1: NO SPLINE THROUGH ITS POINTS"},
+        {"line past the bound", "", too_long.c_str(), too_long_error.c_str()},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +245,31 @@ TEST_F(DrplotTest, AFileThatIsMissingShortOrBeyondItsLimitsIsRefusedBeforeAnyPlo
     record("DRPLOT,NOSCALE");
     drplot();
     EXPECT_EQ(inner_lines().size(), 2u * 98u);
+}
+
+// A file written by hand with a thousand values on each of its two lines,
+// each value in a field of 30 columns: every value is read, wherever on its
+// line it stands.
+TEST_F(DrplotTest, LongLinesOfManyValuesAreReadWhole) {
+    std::string ys, xs;
+    for (int k = 1; k <= 1000; ++k) {
+        const std::string y = k == 1000 ? "250.5" : std::to_string(k % 7);
+        ys += std::string(30 - y.size(), ' ') + y;
+        const std::string x = std::to_string(k);
+        xs += std::string(30 - x.size(), ' ') + x;
+    }
+    ASSERT_GT(ys.size(), 4 * units::LINE_KEEP);
+    data("1\n0\n1000\n" + ys + "\n" + xs + "\n");
+    record("DRPLOT,NOSCALE");
+    drplot();
+    EXPECT_EQ(inner_lines().size(), 2u * 999u);
+    EXPECT_GE(cxmin.XMAX, 1000.0);
+    double lo = 0.0, hi = 0.0;
+    int n = 0;
+    legend_range(lo, hi, n);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(lo, 0.0);
+    EXPECT_NEAR(hi, 250.5, 1e-6);
 }
 
 TEST_F(DrplotTest, OptionsHoldForOneCallOnly) {

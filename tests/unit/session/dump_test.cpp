@@ -446,6 +446,52 @@ TEST_F(DumpTest, FormattedFilesAreReadOnlyAsFormatted) {
     EXPECT_EQ(from_binary.changed(), "");
 }
 
+// A formatted file edited by hand so that each block is one line of some
+// 5 700 columns is read the same, every value of its lines read whole; a line
+// longer than the bound refuses the file, naming the line, and nothing changes.
+TEST_F(DumpTest, FormattedFilesAreReadWithTheirLinesWhole) {
+    Synthetic s;
+    s.F = 10;
+    s.N = 200;
+    s.build();
+    s.write("data/text", 1);
+    s.write("data/bin", 0);
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(dir / "data/text");
+        for (std::string l; std::getline(in, l);) lines.push_back(l);
+    }
+    ASSERT_EQ(lines.size() % SAVE_LINES, 0u);
+    std::vector<std::string> joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % SAVE_LINES == 0) joined.emplace_back();
+        joined.back() += lines[i];
+    }
+    ASSERT_GT(joined.front().size(), units::LINE_KEEP);
+    auto put = [&](const std::vector<std::string>& text) {
+        std::ofstream out(dir / "data/joined");
+        for (const std::string& l : text) out << l << "\n";
+    };
+    put(joined);
+    reset_database();
+    ASSERT_EQ(recover("data/bin"), 0) << errors();
+    RecordBytes from_binary;
+    from_binary.take();
+    reset_database();
+    ASSERT_EQ(recover("data/joined", 1), 0) << errors();
+    EXPECT_EQ(from_binary.changed(), "");
+
+    ASSERT_GE(joined.size(), 2u);
+    joined[1].insert(0, units::DATA_LINE_MAX, ' ');
+    put(joined);
+    EXPECT_EQ(recover("data/joined", 1), 1);
+    EXPECT_NE(errors().find("*** NOTHING RECOVERED FROM data/joined: ITS LINE 2 IS LONGER THAN " +
+                            std::to_string(units::DATA_LINE_MAX) + " CHARACTERS\n"),
+              std::string::npos)
+        << errors();
+    EXPECT_EQ(from_binary.changed(), "");
+}
+
 TEST_F(DumpTest, SmallerCapacitiesAreTakenAndTheFreeListsGoOnToOurs) {
     cbound.IBKIND(40) = 9;
     Synthetic s;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace kavren::units {
 namespace {
@@ -114,12 +115,13 @@ TEST_F(UnitsTest, DirectAccessForReadingOnly) {
 // A line is kept to the characters asked for and the rest of it is dropped as
 // it is read: a line of a million characters never stands in memory whole,
 // and the next line is read as it is. The first character other than a blank
-// of what was dropped is kept after the others.
+// or a tab of what was dropped is kept after the others.
 TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
     const std::string million(1000000, 'X');
     put("deck", million + "\nNEXT\nAB" + std::string(1000000, ' ') + "\r\nC" +
                     std::string(100, ' ') + "\rD\nE" + std::string(100, ' ') + "FG\n" +
-                    std::string(80, 'Y') + "\r\n");
+                    std::string(80, 'Y') + "\r\nH" + std::string(79, ' ') + "\t \t\n" + "I" +
+                    std::string(79, ' ') + "\t\tJ\n");
     ASSERT_TRUE(open_text(LUN, path("deck"), Open::existing));
     const std::string blanks(78, ' ');
     const std::string lines[] = {
@@ -127,6 +129,8 @@ TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
         "AB" + blanks,         // blanks and the carriage return that ends it are dropped
         "C" + blanks + " \r",  // a carriage return inside the line is a character
         "E" + blanks + " F",  std::string(80, 'Y'),
+        "H" + blanks + " ",  // tabs count as blanks among what is dropped
+        "I" + blanks + " J",
     };
     for (const std::string& expected : lines) {
         std::string line;
@@ -142,6 +146,50 @@ TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
     EXPECT_EQ(line, million.substr(0, LINE_KEEP + 1));
     ASSERT_EQ(read_line(LUN, line), Status::ok);
     EXPECT_EQ(line, "NEXT");
+}
+
+// A data line is read whole, however many values it holds and wherever they
+// stand, up to DATA_LINE_MAX characters (and a carriage return that ends it).
+// A longer line is refused, and no more of it is read than the bound: a file
+// of one endless line of zero bytes costs no more memory or time than that.
+TEST_F(UnitsTest, DataLineIsReadWholeUpToItsBound) {
+    std::string many;
+    for (int i = 1; i <= 20000; ++i) many += std::to_string(i) + (i % 3 == 0 ? "," : "   ");
+    const std::string far = "2 1.0" + std::string(100000 - 6, ' ') + "0.75";
+    const std::string at_bound(DATA_LINE_MAX, '7');
+    put("data", many + "\n" + far + "\r\n" + at_bound + "\r\n" + at_bound + "\nlast");
+    ASSERT_TRUE(open_text(LUN, path("data"), Open::existing));
+    std::vector<std::string> lines;
+    ASSERT_EQ(read_data_lines(LUN, lines), Status::ok);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], many);
+    EXPECT_EQ(lines[1], far);
+    EXPECT_EQ(lines[1].find("0.75"), 100000u - 1);  // column 100000
+    EXPECT_EQ(lines[2], at_bound);
+    EXPECT_EQ(lines[3], at_bound);
+    EXPECT_EQ(lines[4], "last");
+    close(LUN);
+
+    // One character past the bound: the lines before it, then too_long.
+    put("data", "1 2\n3 4\n" + at_bound + "5\n6 7\n");
+    ASSERT_TRUE(open_text(LUN, path("data"), Open::existing));
+    lines.clear();
+    EXPECT_EQ(read_data_lines(LUN, lines), Status::too_long);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 2", "3 4"}));
+    close(LUN);
+
+    // A sparse file of a gigabyte of zero bytes without a line end.
+    {
+        std::ofstream(dir / "zeros");
+        fs::resize_file(dir / "zeros", std::uintmax_t{1} << 30);
+    }
+    ASSERT_TRUE(open_text(LUN, path("zeros"), Open::existing));
+    std::string line;
+    EXPECT_EQ(read_data_line(LUN, line), Status::too_long);
+    EXPECT_LE(line.size(), DATA_LINE_MAX + 1);
+    // The read stopped near the bound: the rest of the file is still there.
+    EXPECT_EQ(read_data_line(LUN, line), Status::too_long);
+    close(LUN);
 }
 
 // Only a regular file is opened to be read; a device, a directory or a pipe
