@@ -51,7 +51,12 @@ void menubox(int pad, int col, int row, int istyle, std::string_view text, int i
     mtcolor(machine.ICOLOR == 1 || istyle == 1 ? 0 : 1, 1);
     const std::string_view t = trimmed(text);
     mmovt(x1 + 1, 87 - 3 * row);
+    // The font does not scale with the window: a label too long for its
+    // button is cut at the button's edges, where the next button's repaint
+    // covers all it drew.
+    mclipbox(x1, 86 - 3 * row, x2, 89 - 3 * row);
     mtext(t, static_cast<int>(t.size()));
+    mclipend();
 }
 
 void clmenu(int menu) {
@@ -105,7 +110,9 @@ std::string_view command_text(int k, std::string_view text) {
 void viewline(int k, std::string_view text) {
     mfont(2);
     mmovt(5, 3 * k + 2);
-    mdrbox(5, 3 * k + 1, 98, 3 * k + 4, -1);
+    // As tall as the font: a font taller than the line's box would leave the
+    // tops of an earlier, longer text beside the new one.
+    mdrrow(5, 3 * k + 1, 98, 3 * k + 4, -1);
     mtcolor(0, 1);
     const std::string_view t = command_text(k, text);
     mtext(t, static_cast<int>(t.size()));
@@ -151,6 +158,14 @@ void scrolldo() {
 }
 
 namespace {
+
+// A key whose character would put a control character into the record (a
+// line feed or a tab, say, and the codes 128-159 that Escape and Pause give):
+// it is not typed into the line, where it would reach file names and logs.
+bool control_character(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || c == 127 || (c >= 128 && c < 160);
+}
 
 // Appends text to the edit line when it fits in its 80 columns.
 bool append(std::string_view text) {
@@ -212,7 +227,7 @@ void getcom(int menu, int& ipick) {
         mlocat(kind, ch, ixy);
         if (cmode.IMENU == 0) return;
         if (kind == 1) {
-            if (ch == '\\') {
+            if (ch == '\\' || ch == '\b') {
                 // The line is drawn once its cursor is back, so that a line
                 // too long for its box shows the tail that ends there.
                 cinput.CMDLIN(1).col(cinput.LENLIN(1)) = ' ';
@@ -221,7 +236,7 @@ void getcom(int menu, int& ipick) {
             } else if (ch == '\r') {
                 end_line();
                 return;
-            } else {
+            } else if (!control_character(ch)) {
                 if (append(std::string_view(&ch, 1))) draw_command_line(1);
             }
             continue;
