@@ -395,6 +395,7 @@ void redraws() {
             cinput.CMDLIN(i).view().substr(0, std::size_t(std::clamp(cinput.LENLIN(i), 0, 80)));
         const std::string_view t = command_text(i, line);
         mtext(t, static_cast<int>(t.size()));
+        if (screen_on()) command_line_shown(i, t);
     }
     mtcolor(0, 1);
     mdrbox(100, 2, 133, 100, -k);

@@ -55,10 +55,19 @@ class MenuWindowTest : public GraphicsTest {
         return std::string(
             cinput.CMDLIN(2).view().substr(6, static_cast<std::size_t>(cinput.LENLIN(2) - 6)));
     }
-    // The texts drawn, in order.
+    // The texts drawn, in order, less those drawn again unchanged at their
+    // place (a command-area line drawn again next to a line cleared).
     std::vector<std::string> texts() {
         std::vector<std::string> v;
-        for (const Drawn& d : screen->of(Drawn::TEXT)) v.push_back(d.text);
+        std::vector<Drawn> last;
+        for (const Drawn& d : screen->of(Drawn::TEXT)) {
+            const bool again = std::any_of(last.begin(), last.end(), [&](const Drawn& e) {
+                return e.points[0] == d.points[0] && e.text == d.text;
+            });
+            std::erase_if(last, [&](const Drawn& e) { return e.points[0] == d.points[0]; });
+            last.push_back(d);
+            if (!again) v.push_back(d.text);
+        }
         return v;
     }
     // The row of the menu column a text was drawn in.
@@ -155,7 +164,7 @@ TEST_F(MenuWindowTest, ALineIsClearedToTheFullHeightOfTheFont) {
             screen->drawn.clear();
             viewline(k, "   -> " + std::string(40, 'M'));
             const std::vector<Drawn> texts = screen->of(Drawn::TEXT);
-            ASSERT_EQ(texts.size(), 1u);
+            ASSERT_FALSE(texts.empty());
             const int y = texts[0].points[0].y;
             bool cleared = false;
             for (const Drawn& d : screen->drawn) {
@@ -173,6 +182,29 @@ TEST_F(MenuWindowTest, ALineIsClearedToTheFullHeightOfTheFont) {
             EXPECT_TRUE(cleared) << "line " << k << " at " << ws;
         }
     }
+}
+
+// The clear of a line as tall as the font takes the descenders of the line
+// above and the tops of the line below where the lines are closer than the
+// font is tall: both are drawn again after it.
+TEST_F(MenuWindowTest, TheLinesNextToALineClearedAreDrawnAgain) {
+    viewline(3, "   -> jog");
+    viewline(1, "   -> yes");
+    screen->drawn.clear();
+    viewline(2, "   -> pq");
+    std::vector<std::string> after_fill;
+    bool filled = false;
+    for (const Drawn& d : screen->drawn) {
+        filled |= d.kind == Drawn::FILL;
+        if (filled && d.kind == Drawn::TEXT) after_fill.push_back(d.text);
+    }
+    EXPECT_EQ(after_fill, (std::vector<std::string>{"   -> pq", "   -> yes", "   -> jog"}));
+    // Not after the command area was painted over.
+    cinput.CMDLIN(2) = Line80("   -+ X");
+    cinput.LENLIN(2) = 7;
+    screen->drawn.clear();
+    ffldou(0, MSG_INFO, "NEW");
+    for (const std::string& t : texts()) EXPECT_NE(t, "   -> yes");
 }
 
 // Keys that give control characters are not typed into the line: a project
