@@ -114,8 +114,10 @@ void widen(Extent& e, double w) {
 
 //// boxes, polygons and lines ////
 
-void mdrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
-    if (screen_on()) ddrbox(ix1, iy1, ix2, iy2, icol);
+namespace {
+
+// The PostScript half of a box: nothing for a negative colour.
+void ps_box(int ix1, int iy1, int ix2, int iy2, int icol) {
     if (!ps_writing() || icol < 0) return;
     const double x1 = 550.0 * fraction(ix1), x2 = 550.0 * fraction(ix2);
     const double y1 = 550.0 * (1.0 - fraction(iy1)), y2 = 550.0 * (1.0 - fraction(iy2));
@@ -126,6 +128,18 @@ void mdrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
     outlsr(0.0, 0.0, -icol);
     if (icol > 0) wpoly(5, box);
     lscale.LPOINT = saved;
+}
+
+}  // namespace
+
+void mdrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
+    if (screen_on()) ddrbox(ix1, iy1, ix2, iy2, icol);
+    ps_box(ix1, iy1, ix2, iy2, icol);
+}
+
+void mdrrow(int ix1, int iy1, int ix2, int iy2, int icol) {
+    if (screen_on()) ddrrow(ix1, iy1, ix2, iy2, icol);
+    ps_box(ix1, iy1, ix2, iy2, icol);
 }
 
 void mfill(int n, const double* xy, int icol) {
@@ -232,6 +246,18 @@ void mnum(int i) {
 
 void mtcolor(int icol, int /*iflag*/) {
     if (screen_on()) dtcolor(icol);
+}
+
+void mclipbox(int ix1, int iy1, int ix2, int iy2) {
+    if (screen_on()) dclipbox(ix1, iy1, ix2, iy2);
+}
+
+void mclipend() {
+    if (screen_on()) dclipend();
+}
+
+void mkeepclear() {
+    if (screen_on()) dkeepclear();
 }
 
 void mfont(int n) {
@@ -369,6 +395,7 @@ void redraws() {
             cinput.CMDLIN(i).view().substr(0, std::size_t(std::clamp(cinput.LENLIN(i), 0, 80)));
         const std::string_view t = command_text(i, line);
         mtext(t, static_cast<int>(t.size()));
+        if (screen_on()) command_line_shown(i, t);
     }
     mtcolor(0, 1);
     mdrbox(100, 2, 133, 100, -k);

@@ -19,6 +19,10 @@ namespace kavren {
 // Box of percent corners in colour |icol|: outlined in cell 0 when icol > 0
 // and not the background (508); a negative icol writes nothing to the file.
 void mdrbox(int ix1, int iy1, int ix2, int iy2, int icol);
+// As mdrbox, but on the screen the box is grown in height to the rows that a
+// text at the text position takes in the current font: a line of text is
+// cleared with it, whatever the font's height.
+void mdrrow(int ix1, int iy1, int ix2, int iy2, int icol);
 // Filled polygon of n world points in colour icol (on a monochrome screen
 // only colour 1 is filled, the others are outlined); gray level icol in the
 // file (0 taken as 1).
@@ -48,6 +52,14 @@ void mnum(int i);
 void mtcolor(int icol, int iflag);
 // Font 1..7.
 void mfont(int n);
+// Screen only: the texts that follow show only inside the box of percent
+// corners (grown in height as mdrrow grows it), until mclipend puts the clip
+// back.
+void mclipbox(int ix1, int iy1, int ix2, int iy2);
+void mclipend();
+// Screen only: the text drawn last stays clear of the plot that follows; the
+// plot's clip leaves its box out until the next plot starts.
+void mkeepclear();
 // Clip to the plot area, and lift the clip.
 void clipon();
 void clipoff();

@@ -51,7 +51,12 @@ void menubox(int pad, int col, int row, int istyle, std::string_view text, int i
     mtcolor(machine.ICOLOR == 1 || istyle == 1 ? 0 : 1, 1);
     const std::string_view t = trimmed(text);
     mmovt(x1 + 1, 87 - 3 * row);
+    // The font does not scale with the window: a label too long for its
+    // button is cut at the button's edges, where the next button's repaint
+    // covers all it drew.
+    mclipbox(x1, 86 - 3 * row, x2, 89 - 3 * row);
     mtext(t, static_cast<int>(t.size()));
+    mclipend();
 }
 
 void clmenu(int menu) {
@@ -102,13 +107,38 @@ std::string_view command_text(int k, std::string_view text) {
     return text.substr(0, n);
 }
 
+namespace {
+
+// What each command-area line shows on the screen (1..4), as last drawn.
+std::string g_shown[5];
+
+void draw_shown(int k) {
+    mmovt(5, 3 * k + 2);
+    mtext(g_shown[k], static_cast<int>(g_shown[k].size()));
+}
+
+}  // namespace
+
 void viewline(int k, std::string_view text) {
     mfont(2);
     mmovt(5, 3 * k + 2);
-    mdrbox(5, 3 * k + 1, 98, 3 * k + 4, -1);
+    // As tall as the font: a font taller than the line's box would leave the
+    // tops of an earlier, longer text beside the new one.
+    mdrrow(5, 3 * k + 1, 98, 3 * k + 4, -1);
     mtcolor(0, 1);
     const std::string_view t = command_text(k, text);
     mtext(t, static_cast<int>(t.size()));
+    if (claser.ISCRN != 1 || k < 1 || k > 4) return;
+    g_shown[k] = t;
+    // Where the font is taller than the lines are apart, the clear took the
+    // descenders of the line above and the tops of the line below: they are
+    // drawn again over what is left of them.
+    for (const int j : {k - 1, k + 1})
+        if (j >= 1 && j <= 4 && !g_shown[j].empty()) draw_shown(j);
+}
+
+void command_line_shown(int k, std::string_view text) {
+    if (k >= 1 && k <= 4) g_shown[k] = text;
 }
 
 void scrollup() {
@@ -151,6 +181,14 @@ void scrolldo() {
 }
 
 namespace {
+
+// A key whose character would put a control character into the record (a
+// line feed or a tab, say, and the codes 128-159 that Escape and Pause give):
+// it is not typed into the line, where it would reach file names and logs.
+bool control_character(char ch) {
+    const auto c = static_cast<unsigned char>(ch);
+    return c < 32 || c == 127 || (c >= 128 && c < 160);
+}
 
 // Appends text to the edit line when it fits in its 80 columns.
 bool append(std::string_view text) {
@@ -212,7 +250,7 @@ void getcom(int menu, int& ipick) {
         mlocat(kind, ch, ixy);
         if (cmode.IMENU == 0) return;
         if (kind == 1) {
-            if (ch == '\\') {
+            if (ch == '\\' || ch == '\b') {
                 // The line is drawn once its cursor is back, so that a line
                 // too long for its box shows the tail that ends there.
                 cinput.CMDLIN(1).col(cinput.LENLIN(1)) = ' ';
@@ -221,7 +259,7 @@ void getcom(int menu, int& ipick) {
             } else if (ch == '\r') {
                 end_line();
                 return;
-            } else {
+            } else if (!control_character(ch)) {
                 if (append(std::string_view(&ch, 1))) draw_command_line(1);
             }
             continue;
@@ -295,6 +333,7 @@ void drwind() {
     mdrbox(100, 2, 133, 100, -k);
     logo();
     mfont(4);
+    for (std::string& shown : g_shown) shown.clear();
     for (int i = 1; i <= 4; ++i) {
         cinput.LENLIN(i) = 6;
         cinput.CMDLIN(i) = Line80("   -> ");
@@ -324,6 +363,8 @@ void area() {
     mfont(2);
     mtcolor(0, 1);
     mdrbox(0, 2, 100, 17, 1);
+    if (claser.ISCRN == 1)
+        for (int k = 1; k <= 4; ++k) command_line_shown(k, "");
 }
 
 }  // namespace

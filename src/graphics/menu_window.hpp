@@ -24,8 +24,11 @@ void getcom(int menu, int& ipick);
 // that is too long the tail that ends at the cursor; the other lines show
 // their text up to its last non-blank, cut at the box's end.
 std::string_view command_text(int k, std::string_view text);
-// Command-area line k (1..4) showing text as command_text gives it.
+// Command-area line k (1..4) showing text as command_text gives it; the
+// lines next to it are drawn again where clearing it took their glyphs.
 void viewline(int k, std::string_view text);
+// Notes that command-area line k shows text (drawn by the repaint).
+void command_line_shown(int k, std::string_view text);
 // UP and DOWN: one older or newer ring line in the text area.
 void scrollup();
 void scrolldo();

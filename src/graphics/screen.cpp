@@ -24,6 +24,14 @@ double g_penx = 0.0;  // pen in pixels, kept in double for clipping
 double g_peny = 0.0;
 Pixel g_text;  // text position
 
+std::vector<PixelBox> g_clip;    // the clip in force, as rectangles; empty: none set
+std::vector<PixelBox> g_saved;   // the clip that dclipend puts back
+bool g_clip_saved = false;       // dclipbox saved it
+bool g_keep = false;             // the plot clip leaves out g_keep_box
+PixelBox g_keep_box;             // bottom-left and top-right corner
+std::string g_last_text;         // the text drawn last, and where
+Pixel g_last_at;
+
 //// palettes ////
 
 struct Rgb {
@@ -195,6 +203,54 @@ bool is_colour() {
     return machine.ICOLOR == 1;
 }
 
+// A box with its corners ordered: a bottom-left, b top-right.
+PixelBox ordered(Pixel p, Pixel q) {
+    return {{std::min(p.x, q.x), std::min(p.y, q.y)}, {std::max(p.x, q.x), std::max(p.y, q.y)}};
+}
+
+bool empty(const PixelBox& b) {
+    return b.a.x >= b.b.x || b.a.y >= b.b.y;
+}
+
+PixelBox intersect(const PixelBox& p, const PixelBox& q) {
+    return {{std::max(p.a.x, q.a.x), std::max(p.a.y, q.a.y)},
+            {std::min(p.b.x, q.b.x), std::min(p.b.y, q.b.y)}};
+}
+
+// Sets the clip to boxes and remembers it.
+void use_clip(std::vector<PixelBox> boxes) {
+    g_clip = std::move(boxes);
+    if (g_clip.size() == 1)
+        screen_backend().set_clip(g_clip[0].a, g_clip[0].b);
+    else
+        screen_backend().set_clip_boxes(g_clip);
+}
+
+// The whole window.
+PixelBox whole_window() {
+    return {{0, 0}, {ifix(1.3329999446868896 * wsize.WSIZE), ifix(wsize.WSIZE)}};
+}
+
+// The pixel rows that a text at the text position takes in the current font:
+// (y - descent, y + ascent], as a fill or a clip between those two rows takes them.
+void text_rows(int& lo, int& hi) {
+    const FontExtent e = screen_backend().font_extent();
+    lo = g_text.y - e.descent;
+    hi = g_text.y + e.ascent;
+}
+
+// The pixel box of percent corners, grown in height to the rows of a text at
+// the text position in the current font.
+PixelBox text_box(int ix1, int iy1, int ix2, int iy2) {
+    PixelBox b = ordered({percent_pixel(ix1), percent_pixel(iy1)},
+                         {percent_pixel(ix2), percent_pixel(iy2)});
+    int lo = 0, hi = 0;
+    text_rows(lo, hi);
+    b.a.y = std::min(b.a.y, lo);
+    b.b.y = std::max(b.b.y, hi);
+    return b;
+}
+
 }  // namespace
 
 //// window and palettes ////
@@ -260,6 +316,17 @@ void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
             draw_line(box[2 * i], box[2 * i + 1], box[2 * j], box[2 * j + 1]);
         }
     }
+}
+
+void ddrrow(int ix1, int iy1, int ix2, int iy2, int icol) {
+    if (!g_open) return;
+    const PixelBox b = text_box(ix1, iy1, ix2, iy2);
+    int k = std::abs(icol);
+    if (!is_colour()) k = k == 1 ? 1 : 0;
+    set_color(k + clmap.MAPUSE * clmap.MAPBAS);
+    const double box[8] = {double(b.a.x), double(b.a.y), double(b.b.x), double(b.a.y),
+                           double(b.b.x), double(b.b.y), double(b.a.x), double(b.b.y)};
+    draw_fill(4, box);
 }
 
 void ddrbut(int ix1, int iy1, int ix2, int iy2, int istyle, int istate) {
@@ -344,7 +411,10 @@ void dtext(std::string_view text, int n) {
     if (!g_open || n == 0 || !inside(guard(), g_text.x, g_text.y)) return;
     std::string field(text.substr(0, std::min<std::size_t>(text.size(), 80)));
     field.resize(80, ' ');
-    screen_backend().text(g_color, g_text, std::string_view(field).substr(0, std::size_t(n)));
+    field.resize(std::size_t(n));
+    screen_backend().text(g_color, g_text, field);
+    g_last_text = field;
+    g_last_at = g_text;
 }
 
 void dfont(int n) {
@@ -361,15 +431,73 @@ void dfont(int n) {
 
 void dclipon() {
     if (!g_open) return;
-    screen_backend().set_clip({viewport.IVX1, viewport.IVY1}, {viewport.IVX2, viewport.IVY2});
+    const Pixel v1{viewport.IVX1, viewport.IVY1}, v2{viewport.IVX2, viewport.IVY2};
+    const PixelBox v = ordered(v1, v2);
+    const PixelBox k = intersect(v, g_keep_box);
+    if (!g_keep || empty(k)) {
+        g_clip = {{v1, v2}};
+        screen_backend().set_clip(v1, v2);
+        return;
+    }
+    // The plot area less the kept box: the bands below and above it, and the
+    // parts beside it.
+    std::vector<PixelBox> boxes;
+    for (const PixelBox& b : {PixelBox{v.a, {v.b.x, k.a.y}}, PixelBox{{v.a.x, k.b.y}, v.b},
+                              PixelBox{{v.a.x, k.a.y}, {k.a.x, k.b.y}},
+                              PixelBox{{k.b.x, k.a.y}, {v.b.x, k.b.y}}})
+        if (!empty(b)) boxes.push_back(b);
+    use_clip(boxes);
 }
 
 void dclipoff() {
     if (!g_open) return;
-    screen_backend().set_clip({0, 0}, {ifix(1.3329999446868896 * wsize.WSIZE), ifix(wsize.WSIZE)});
+    const PixelBox w = whole_window();
+    g_clip = {w};
+    screen_backend().set_clip(w.a, w.b);
+}
+
+void dclipbox(int ix1, int iy1, int ix2, int iy2) {
+    if (!g_open) return;
+    g_saved = g_clip;
+    g_clip_saved = true;
+    const PixelBox b = text_box(ix1, iy1, ix2, iy2);
+    // Within the clip in force: what lies outside it stays hidden.
+    std::vector<PixelBox> boxes;
+    if (g_clip.empty()) {
+        boxes.push_back(b);
+    } else {
+        for (const PixelBox& c : g_clip) {
+            const PixelBox i = intersect(b, ordered(c.a, c.b));
+            if (!empty(i)) boxes.push_back(i);
+        }
+    }
+    use_clip(boxes);
+}
+
+void dclipend() {
+    if (!g_open || !g_clip_saved) return;
+    g_clip_saved = false;
+    if (g_saved.empty()) {
+        dclipoff();
+        return;
+    }
+    use_clip(g_saved);
+}
+
+void dkeepclear() {
+    g_keep = false;
+    if (!g_open) return;
+    const std::size_t last = g_last_text.find_last_not_of(' ');
+    if (last == std::string::npos) return;
+    const FontExtent e = screen_backend().font_extent();
+    const int w = screen_backend().text_width(std::string_view(g_last_text).substr(0, last + 1));
+    g_keep_box = {{g_last_at.x, g_last_at.y - e.descent}, {g_last_at.x + w, g_last_at.y + e.ascent}};
+    g_keep = !empty(g_keep_box);
 }
 
 void setwind(int ix1, int iy1, int ix2, int iy2) {
+    // A new plot area: nothing is kept clear of it yet.
+    g_keep = false;
     const int w = ifix(wsize.WSIZE);
     viewport.IVX1 = (ix1 + 1) * w / 100;
     viewport.IVY1 = (iy1 + 1) * w / 100;
@@ -487,6 +615,10 @@ int screen_text_width(std::string_view text) {
     return g_open ? screen_backend().text_width(text) : 0;
 }
 
+FontExtent screen_font_extent() {
+    return g_open ? screen_backend().font_extent() : FontExtent();
+}
+
 void screen_flush() {
     if (g_open) screen_backend().flush();
 }
@@ -503,6 +635,13 @@ void reset() {
     g_color = 0;
     g_penx = g_peny = 0.0;
     g_text = {};
+    g_clip.clear();
+    g_saved.clear();
+    g_clip_saved = false;
+    g_keep = false;
+    g_keep_box = {};
+    g_last_text.clear();
+    g_last_at = {};
     xgmovs = Xgmovs();
     clmap = Clmap();
 }

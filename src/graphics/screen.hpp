@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "graphics/screen_backend.hpp"
 #include "support/array.hpp"
 
 namespace kavren {
@@ -29,6 +30,11 @@ void colormap(int mode);
 // Box of percent corners filled in colour |icol| (508: the background),
 // outlined in cell 0 when icol > 0 and icol != 508.
 void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol);
+// Box of percent corners grown in height to the rows that a text at the text
+// position takes in the current font (the ascent the font reports above the
+// position, its descent below), filled in colour |icol| without outline: what
+// a line of text is cleared with before it is drawn again.
+void ddrrow(int ix1, int iy1, int ix2, int iy2, int icol);
 // Bevelled button of style 1..5: istate 1 raised, 2 sunken, each with its
 // face; -1 and -2 the bevels alone.
 void ddrbut(int ix1, int iy1, int ix2, int iy2, int istyle, int istate);
@@ -52,10 +58,20 @@ void dtcolor(int icol);
 void dtext(std::string_view text, int n);
 // Screen font n: 4 "9x15", 5 "ent", 6 "vri-40", 7 "6x10"; 1-3 leave the font.
 void dfont(int n);
-// Clip to the viewport, or to the whole window.
+// Clip to the viewport, or to the whole window. The viewport's clip leaves
+// out the box kept clear by dkeepclear.
 void dclipon();
 void dclipoff();
-// viewport := the pixel rectangle of the percent box shrunk by 1 on each side.
+// Clip to the box of percent corners, grown in height as ddrrow grows it and
+// kept within the clip in force, until dclipend puts that clip back: a text
+// drawn in between shows only inside the box.
+void dclipbox(int ix1, int iy1, int ix2, int iy2);
+void dclipend();
+// The text drawn last (up to its last non-blank) stays clear of the plot that
+// follows: the viewport's clip leaves its box out until the next setwind.
+void dkeepclear();
+// viewport := the pixel rectangle of the percent box shrunk by 1 on each side;
+// a new plot area keeps nothing clear (dkeepclear).
 void setwind(int ix1, int iy1, int ix2, int iy2);
 // Waits for a key (kind 1, ch its low byte) or a mouse-button release (kind
 // 0, ch 'g', 'f', 'e' for buttons 1, 2, 3, ixy the pixel); follows resizes
@@ -86,6 +102,8 @@ void disable();
 bool screen_is_open();
 // The width in pixels of text in the screen font; 0 without a window.
 int screen_text_width(std::string_view text);
+// The ascent and descent of the screen font; zeros without a window.
+FontExtent screen_font_extent();
 // Sends what was drawn to the display.
 void screen_flush();
 // Closes the window and its display connection.

@@ -18,6 +18,19 @@ struct Pixel {
     friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
+// A rectangle of pixels between two corners.
+struct PixelBox {
+    Pixel a;
+    Pixel b;
+    friend bool operator==(const PixelBox&, const PixelBox&) = default;
+};
+
+// How far the glyphs of a font reach above and below the baseline, in pixels.
+struct FontExtent {
+    int ascent = 0;
+    int descent = 0;
+};
+
 // Event kinds of the event record.
 constexpr int EV_KEY = 0;      // code: the key code
 constexpr int EV_PRESS = 2;    // code: button number + 256 * modifiers
@@ -50,12 +63,17 @@ class ScreenBackend {
     virtual void set_font(std::string_view name) = 0;
     // Drawing is clipped to the rectangle with these two corners.
     virtual void set_clip(Pixel a, Pixel b) = 0;
+    // Drawing is clipped to the union of these rectangles (none: nothing is
+    // drawn).
+    virtual void set_clip_boxes(const std::vector<PixelBox>& boxes) = 0;
     virtual void line(int cell, Pixel a, Pixel b) = 0;
     virtual void fill_polygon(int cell, const std::vector<Pixel>& points) = 0;
     // Draws text with its start at pixel at.
     virtual void text(int cell, Pixel at, std::string_view text) = 0;
     // The width in pixels that text takes in the font loaded last.
     virtual int text_width(std::string_view text) = 0;
+    // The ascent and descent that the font loaded last reports.
+    virtual FontExtent font_extent() = 0;
     // Fills the whole window with colour cell.
     virtual void clear(int cell) = 0;
     // Sends what was drawn to the display.

@@ -368,6 +368,14 @@ void xgsetclip(int ix1, int iy1, int ix2, int iy2) {
     XSetClipRectangles(x.dpy, x.gc, 0, 0, &r, 1, YXBanded);
 }
 
+void xgsetclips(int n, const int* ix1, const int* iy1, const int* ix2, const int* iy2) {
+    if (!usable()) return;
+    const XLayer& x = xl();
+    std::vector<XRectangle> r;
+    for (int k = 0; k < n; ++k) r.push_back(rectangle(ix1[k], iy1[k], ix2[k], iy2[k]));
+    XSetClipRectangles(x.dpy, x.gc, 0, 0, r.data(), static_cast<int>(r.size()), Unsorted);
+}
+
 void xgdrrect(int ix1, int iy1, int ix2, int iy2) {
     if (!usable()) return;
     const XLayer& x = xl();
@@ -485,6 +493,23 @@ int xg_text_width(std::string_view text) {
     const int w = XTextWidth(f, text.data(), n);
     XFreeFontInfo(nullptr, f, 1);
     return w;
+}
+
+void xg_font_extent(int& ascent, int& descent) {
+    ascent = descent = 0;
+    if (!usable()) return;
+    const XLayer& x = xl();
+    if (x.font_info != nullptr) {
+        ascent = x.font_info->ascent;
+        descent = x.font_info->descent;
+        return;
+    }
+    // No font loaded yet: the texts go in the server's default font.
+    XFontStruct* f = XQueryFont(x.dpy, XGContextFromGC(x.gc));
+    if (f == nullptr) return;
+    ascent = f->ascent;
+    descent = f->descent;
+    XFreeFontInfo(nullptr, f, 1);
 }
 
 //// events ////
@@ -620,6 +645,16 @@ class XWindowBackend final : public ScreenBackend {
     void set_cell(int cell, int r, int g, int b) override { xgsetcm(cell, r, g, b); }
     void set_font(std::string_view name) override { xgfont(name); }
     void set_clip(Pixel a, Pixel b) override { xgsetclip(a.x, a.y, b.x, b.y); }
+    void set_clip_boxes(const std::vector<PixelBox>& boxes) override {
+        std::vector<int> x1, y1, x2, y2;
+        for (const PixelBox& b : boxes) {
+            x1.push_back(b.a.x);
+            y1.push_back(b.a.y);
+            x2.push_back(b.b.x);
+            y2.push_back(b.b.y);
+        }
+        xgsetclips(static_cast<int>(boxes.size()), x1.data(), y1.data(), x2.data(), y2.data());
+    }
     void line(int cell, Pixel a, Pixel b) override {
         xgsetcol(cell);
         xgdrawl(a.x, a.y, b.x, b.y);
@@ -641,6 +676,11 @@ class XWindowBackend final : public ScreenBackend {
         xgdrtxt(text);
     }
     int text_width(std::string_view text) override { return xg_text_width(text); }
+    FontExtent font_extent() override {
+        FontExtent e;
+        xg_font_extent(e.ascent, e.descent);
+        return e;
+    }
     void clear(int cell) override {
         xgsetcol(cell);
         xgclear();

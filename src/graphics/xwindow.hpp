@@ -73,6 +73,9 @@ void xgmouse(int& ix, int& iy);
 void xginfo(int& iw, int& ih, int& ncol, int& isw, int& ish);
 // One clip rectangle with corners at the two pixels.
 void xgsetclip(int ix1, int iy1, int ix2, int iy2);
+// A clip of n rectangles, rectangle k with corners at (ix1[k], iy1[k]) and
+// (ix2[k], iy2[k]); drawing reaches their union.
+void xgsetclips(int n, const int* ix1, const int* iy1, const int* ix2, const int* iy2);
 // Rectangle outline and filled rectangle with corners at the two pixels, as
 // the clip rectangle takes them.
 void xgdrrect(int ix1, int iy1, int ix2, int iy2);
@@ -89,6 +92,9 @@ void xgdrtxt(std::string_view text);
 void xgfont(std::string_view name);
 // The width in pixels of text in the font of the texts; 0 without a window.
 int xg_text_width(std::string_view text);
+// The ascent and descent of the font of the texts, as the font reports them;
+// zeros without a window.
+void xg_font_extent(int& ascent, int& descent);
 // Frees fonts and the graphics context and closes the display connection.
 void xgclosw();
 // Sends what was drawn to the server.

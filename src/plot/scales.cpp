@@ -331,7 +331,28 @@ void mdrtit() {
     mtcolor(0, 1);
     text_at(50, 95, title, static_cast<int>(title.size()));
     text_at(110, 95, "kavren", 6);
-    if (plot_stamp != nullptr) plot_stamp();
+    if (plot_stamp != nullptr) {
+        plot_stamp();
+        // The stamp lies inside the plot's frame: the picture drawn next
+        // must not cover it.
+        mkeepclear();
+    }
+    colormap(saved);
+}
+
+void mdrproj() {
+    mfont(3);
+    const int saved = clmap.MAPMOD;
+    colormap(0);
+    const std::string project = "PROJECT: " + cpname.PRJNAM.str();
+    mmovt(2, 95);
+    // The earlier name goes first: the box of the whole text, in percent of
+    // the window's height, rounded out by one on each side.
+    const double ws = wsize.WSIZE > 0.0 ? wsize.WSIZE : 450.0;
+    const int width = static_cast<int>(std::ceil(100.0 * screen_text_width(project) / ws));
+    mdrrow(1, 95, 2 + width + 1, 95, -fill_colour());
+    mtcolor(0, 1);
+    mtext(project, 17);
     colormap(saved);
 }
 

@@ -45,8 +45,12 @@ void xdrsca(int nx, int ny);
 void flegen(std::string_view text, double value, int len = -1);
 // Draws the queued lines, keeps their count for a repaint and empties the queue.
 void legend();
-// The title line: the project, CTITLE (then blanked), the mark and the user stamp.
+// The title line: the project, CTITLE (then blanked), the mark and the user
+// stamp, which the plot drawn next leaves clear on the screen.
 void mdrtit();
+// The project's part of the title line alone, the earlier name cleared first:
+// shown at once when a project is chosen in menu mode.
+void mdrproj();
 
 // The user stamp of the title line, installed at start-up (none in bare tests).
 using StampRoutine = void (*)();

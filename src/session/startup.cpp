@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "control/command_area.hpp"
 #include "control/level.hpp"
 #include "control/menu.hpp"
 #include "control/messages.hpp"
@@ -303,6 +304,11 @@ void datab() {
             continue;
         }
         opfil();
+        // The title line shows the new name now, not at the next repaint.
+        if (cmode.IMENU == 1 && window_drawing()) {
+            mdrproj();
+            command_window.flush();
+        }
         return;
     }
 }

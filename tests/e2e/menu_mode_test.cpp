@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -514,6 +515,147 @@ TEST_F(MenuMode, AWindowDestroyedByAnotherProgramEndsTheRun) {
     const std::vector<std::string> err = r.lines("decks/job.err");
     EXPECT_TRUE(contains_line(err, "   *** RUN TERMINATED WITHOUT COMPLETION ***")) << show(r);
     EXPECT_TRUE(contains_line(err, "       TERMINATION OCCURED IN ROUTINE--XWINDOW")) << show(r);
+}
+
+// Black pixels in the box of percent corners (p0, q0)-(p1, q1) of a window of
+// height h.
+bool black_in(const XwdImage& i, int h, double p0, double q0, double p1, double q1) {
+    const int x0 = static_cast<int>(p0 * h / 100.0), x1 = static_cast<int>(p1 * h / 100.0);
+    const int y0 = h - static_cast<int>(q1 * h / 100.0), y1 = h - static_cast<int>(q0 * h / 100.0);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            if (i.at(x, y) == kBlack) return true;
+    return false;
+}
+
+// What is not the column's background beside the buttons of a window of
+// height h: right of column 2 (its buttons end at 128 percent) and between the
+// two columns (113 to 115 percent), over the rows of the column. Empty when
+// all is background.
+std::string beside_buttons(const XwdImage& i, int h) {
+    auto px = [&](double p) { return static_cast<int>(p * h / 100.0); };
+    const int top = h - px(89), bottom = h - px(86 - 3 * 16);
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = px(128) + 1; x < px(133); ++x)
+            if (!(i.at(x, y) == kGray))
+                return "right of column 2 at " + std::to_string(x) + "," + std::to_string(y);
+        for (int x = px(113) + 1; x < px(115) - 1; ++x)
+            if (!(i.at(x, y) == kGray))
+                return "between the columns at " + std::to_string(x) + "," + std::to_string(y);
+    }
+    return "";
+}
+
+// The labels of the column are cut at their buttons' edges: after STANDARD
+// and HEAT at 800 x 600 nothing of ELASTICITY, OPTIONS or DOWN stays beside
+// the buttons.
+TEST_F(MenuMode, LabelsStayInsideTheirButtons) {
+    ASSERT_TRUE(start("")) << show(s->run());
+    xdo({"windowsize", "--sync", id, "800", "600"});
+    // The repaint at the new size: HELP's face at its place.
+    wait([&] {
+        const XwdImage i = shot();
+        return i.height == 600 && i.most_frequent(628, 88, 668, 98) == Colour{131, 180, 177};
+    });
+    type("standard");
+    ASSERT_TRUE(logged("STANDARD")) << show(s->run());
+    // ELASTICITY and HEAT in rows 2 and 3 below the title STANDARD;
+    // ELASTICITY is wider than its button.
+    XwdImage im;
+    wait([&] {
+        im = shot();
+        return im.height == 600 && black_in(im, 600, 116, 78, 127, 79.5);
+    });
+    EXPECT_EQ(beside_buttons(im, 600), "");
+    type("heat");
+    ASSERT_TRUE(logged("HEAT")) << show(s->run());
+    // The ANALYSIS menu below the path STANDARD, ANALYSIS: its seven entries
+    // in rows 3 to 9.
+    std::string fault = "no picture";
+    wait([&] {
+        im = shot();
+        if (im.height != 600 || !black_in(im, 600, 116, 60, 127, 61.5)) return false;
+        fault = beside_buttons(im, 600);
+        return fault.empty();
+    });
+    EXPECT_EQ(fault, "");
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+}
+
+// At 640 x 480 the font is taller than a command-area line: a long line that
+// leaves the top line leaves nothing of itself beside the shorter ones.
+TEST_F(MenuMode, ALongLineLeavesNoFragmentInTheCommandArea) {
+    ASSERT_TRUE(start("")) << show(s->run());
+    xdo({"windowsize", "--sync", id, "640", "480"});
+    wait([&] { return shot().height == 480; });
+    // Brackets and bars reach the top of the font's glyphs.
+    std::string line = "#";
+    while (line.size() < 60) line += "([|])";
+    type(line);
+    ASSERT_TRUE(logged("#([|])")) << show(s->run());
+    for (int n = 1; n <= 3; ++n) type("#a");
+    ASSERT_TRUE(logged("#A", 3)) << show(s->run());
+    // Lines 2 to 4 hold "   -+ #A" alone: white from 30 percent on, up to the
+    // area's outline.
+    auto clean = [](const XwdImage& i) {
+        const int h = 480;
+        for (int y = h - static_cast<int>(16.5 * h / 100.0); y <= h - static_cast<int>(6.0 * h / 100.0);
+             ++y)
+            for (int x = static_cast<int>(0.30 * h); x <= static_cast<int>(0.97 * h); ++x)
+                if (!(i.at(x, y) == kWhite)) return false;
+        return true;
+    };
+    // The last "#A" is on line 2.
+    auto settled = [](const XwdImage& i) { return i.height == 480 && black_in(i, 480, 5, 8, 25, 9.5); };
+    XwdImage im;
+    wait([&] {
+        im = shot();
+        return settled(im) && clean(im);
+    });
+    EXPECT_TRUE(settled(im));
+    EXPECT_TRUE(clean(im));
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+}
+
+// The name typed at the project prompt shows on the title line at once.
+TEST_F(MenuMode, TheProjectNameShowsWithoutARepaint) {
+    ASSERT_TRUE(launch("")) << show(s->run());
+    // "PROJECT:" from the repaint of the window's first expose, the name blank.
+    auto label = [](const XwdImage& i) { return black_in(i, 450, 2, 95, 17, 97); };
+    auto name = [](const XwdImage& i) { return black_in(i, 450, 20.5, 95, 27, 97); };
+    XwdImage im = shot_until(label);
+    ASSERT_TRUE(label(im));
+    EXPECT_FALSE(name(im));
+    ASSERT_TRUE(open_project()) << show(s->run());
+    im = shot_until(name);
+    EXPECT_TRUE(name(im));
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+}
+
+// Keys that give control characters do not reach the record: a line feed, a
+// tab and Escape typed in the project's name leave the name "job".
+TEST_F(MenuMode, ControlKeysDoNotReachTheProjectName) {
+    ASSERT_TRUE(launch("")) << show(s->run());
+    xdo({"mousemove", "--window", id, "300", "300"});
+    xdo({"type", "--delay", "20", "jo"});
+    xdo({"key", "Linefeed", "Tab", "Escape"});
+    xdo({"type", "--delay", "20", "b"});
+    xdo({"key", "Return"});
+    ASSERT_TRUE(s->wait_for_output("END OF INPUT FILE")) << show(s->run());
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(r.exists("decks/job.out")) << show(r);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(r.dir)) {
+        const std::string n = e.path().filename().string();
+        const bool control = std::any_of(n.begin(), n.end(), [](char c) {
+            const auto u = static_cast<unsigned char>(c);
+            return u < 32 || u == 127 || (u >= 128 && u < 160);
+        });
+        EXPECT_FALSE(control) << e.path();
+    }
 }
 
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {

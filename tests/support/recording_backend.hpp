@@ -5,6 +5,7 @@
 // forgets the window, so a test starts with none open.
 #pragma once
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <string>
@@ -20,7 +21,8 @@ struct Drawn {
     std::vector<Pixel> points;  // the two ends of a line, the polygon, the text position, or none
     std::string text;           // the characters of a text
     std::string font;           // the font loaded when it was drawn
-    Pixel clip0, clip1;         // the clip rectangle then
+    Pixel clip0, clip1;         // the clip rectangle then (of several, the box around them)
+    std::vector<PixelBox> clip_boxes;  // the rectangles of the clip then
 };
 
 struct Rgb {
@@ -36,12 +38,14 @@ class RecordingBackend final : public ScreenBackend {
     std::map<int, Rgb> cells;
     std::string font;
     Pixel clip0, clip1;
+    std::vector<PixelBox> clip_boxes;
     int flushes = 0;
     int closes = 0;
     std::deque<ScreenEvent> events;  // handed out in order; then Return keys
     int events_taken = 0;
     Pixel pointer_at;    // where the pointer is
     int char_width = 9;  // pixels a character takes, in every font
+    FontExtent extent{12, 3};  // ascent and descent of every font
 
     bool open(const std::vector<std::string>& args) override {
         opens.push_back(args);
@@ -52,6 +56,18 @@ class RecordingBackend final : public ScreenBackend {
     void set_clip(Pixel a, Pixel b) override {
         clip0 = a;
         clip1 = b;
+        clip_boxes = {{a, b}};
+    }
+    void set_clip_boxes(const std::vector<PixelBox>& boxes) override {
+        clip_boxes = boxes;
+        clip0 = clip1 = {};
+        for (std::size_t k = 0; k < boxes.size(); ++k) {
+            const PixelBox& b = boxes[k];
+            const Pixel lo{std::min(b.a.x, b.b.x), std::min(b.a.y, b.b.y)};
+            const Pixel hi{std::max(b.a.x, b.b.x), std::max(b.a.y, b.b.y)};
+            clip0 = k == 0 ? lo : Pixel{std::min(clip0.x, lo.x), std::min(clip0.y, lo.y)};
+            clip1 = k == 0 ? hi : Pixel{std::max(clip1.x, hi.x), std::max(clip1.y, hi.y)};
+        }
     }
     void line(int cell, Pixel a, Pixel b) override { add(Drawn::LINE, cell, {a, b}, ""); }
     void fill_polygon(int cell, const std::vector<Pixel>& points) override {
@@ -63,6 +79,7 @@ class RecordingBackend final : public ScreenBackend {
     int text_width(std::string_view text) override {
         return char_width * static_cast<int>(text.size());
     }
+    FontExtent font_extent() override { return extent; }
     void clear(int cell) override { add(Drawn::CLEAR, cell, {}, ""); }
     void flush() override { ++flushes; }
     Pixel pointer() override { return pointer_at; }
@@ -85,7 +102,8 @@ class RecordingBackend final : public ScreenBackend {
 
   private:
     void add(Drawn::Kind kind, int cell, std::vector<Pixel> points, std::string text) {
-        drawn.push_back({kind, cell, std::move(points), std::move(text), font, clip0, clip1});
+        drawn.push_back(
+            {kind, cell, std::move(points), std::move(text), font, clip0, clip1, clip_boxes});
     }
 };
 

@@ -55,10 +55,19 @@ class MenuWindowTest : public GraphicsTest {
         return std::string(
             cinput.CMDLIN(2).view().substr(6, static_cast<std::size_t>(cinput.LENLIN(2) - 6)));
     }
-    // The texts drawn, in order.
+    // The texts drawn, in order, less those drawn again unchanged at their
+    // place (a command-area line drawn again next to a line cleared).
     std::vector<std::string> texts() {
         std::vector<std::string> v;
-        for (const Drawn& d : screen->of(Drawn::TEXT)) v.push_back(d.text);
+        std::vector<Drawn> last;
+        for (const Drawn& d : screen->of(Drawn::TEXT)) {
+            const bool again = std::any_of(last.begin(), last.end(), [&](const Drawn& e) {
+                return e.points[0] == d.points[0] && e.text == d.text;
+            });
+            std::erase_if(last, [&](const Drawn& e) { return e.points[0] == d.points[0]; });
+            last.push_back(d);
+            if (!again) v.push_back(d.text);
+        }
         return v;
     }
     // The row of the menu column a text was drawn in.
@@ -104,6 +113,113 @@ TEST_F(MenuWindowTest, MenuTwoAtDepthFourShowsOptionsThePathAndItsEntries) {
     EXPECT_EQ(mstack.MTITLE(4).trimmed(), "ELEMENT");
     EXPECT_TRUE(screen->drawn.empty());
     EXPECT_EQ(iwindo.MENUNO, 17);
+}
+
+// Every label of the column is drawn under a clip of its button's width: a
+// label longer than its button is cut at the button's right edge. In height
+// the clip holds the button and the rows of the font (ascent 12 and descent 3
+// here) at the label's baseline. The clip in force comes back after each label.
+TEST_F(MenuWindowTest, EachLabelIsClippedToItsButton) {
+    for (const double ws : {450.0, 600.0}) {
+        wsize.WSIZE = ws;
+        iodati.INDENT = 4;
+        mstack.MTITLE(1) = Chars<10>("MAIN");
+        mstack.MTLEN(1) = 4;
+        screen->drawn.clear();
+        dclipoff();
+        drmenu(19);  // STANDARD: ELASTICITY and HEAT
+        auto pixel = [&](int p) { return static_cast<int>(p * (ws / 100.0)); };
+        int labels = 0;
+        bool cut = false;
+        for (const Drawn& d : screen->drawn) {
+            if (d.kind != Drawn::TEXT) {
+                // Boxes and bevels are drawn under the whole window's clip.
+                EXPECT_EQ(d.clip1.x, static_cast<int>(1.3329999446868896 * ws)) << ws;
+                continue;
+            }
+            const Pixel at = d.points[0];
+            const double px = 100.0 * at.x / ws;
+            const int col = px < 114 ? 1 : 2;
+            const int row = static_cast<int>(std::lround((87.0 - 100.0 * at.y / ws) / 3.0));
+            int pad = col == 2 ? 0 : (row <= 3 ? 1 : 2);
+            const int x1 = pixel((col == 1 ? 103 : 115) + pad), x2 = pixel((col == 1 ? 113 : 128) - pad);
+            const int y1 = std::min(pixel(86 - 3 * row), at.y - 3);
+            const int y2 = std::max(pixel(89 - 3 * row), at.y + 12);
+            ASSERT_EQ(d.clip_boxes.size(), 1u) << d.text;
+            EXPECT_EQ(d.clip_boxes[0], (PixelBox{{x1, y1}, {x2, y2}})) << d.text << " " << ws;
+            cut |= at.x + 9 * static_cast<int>(d.text.size()) > x2;
+            ++labels;
+        }
+        EXPECT_EQ(labels, 3 + 2 + 1 + 2 + 2) << ws;  // fixed, scroll, OPTIONS, path, entries
+        EXPECT_TRUE(cut) << ws;                      // ELASTICITY is wider than its button
+    }
+}
+
+// A command-area line is cleared as tall as the font before it is drawn: with
+// a font of ascent 12 and descent 3, more than the line's 3 percent box.
+TEST_F(MenuWindowTest, ALineIsClearedToTheFullHeightOfTheFont) {
+    for (const double ws : {450.0, 480.0}) {
+        wsize.WSIZE = ws;
+        for (int k = 1; k <= 4; ++k) {
+            screen->drawn.clear();
+            viewline(k, "   -> " + std::string(40, 'M'));
+            const std::vector<Drawn> texts = screen->of(Drawn::TEXT);
+            ASSERT_FALSE(texts.empty());
+            const int y = texts[0].points[0].y;
+            bool cleared = false;
+            for (const Drawn& d : screen->drawn) {
+                if (d.kind == Drawn::TEXT) break;
+                if (d.kind != Drawn::FILL || d.cell != 1) continue;
+                int lo = d.points[0].y, hi = lo, left = d.points[0].x, right = left;
+                for (const Pixel& p : d.points) {
+                    lo = std::min(lo, p.y), hi = std::max(hi, p.y);
+                    left = std::min(left, p.x), right = std::max(right, p.x);
+                }
+                cleared |= lo <= y - 3 && hi >= y + 12 &&
+                           left == static_cast<int>(5 * (ws / 100.0)) &&
+                           right == static_cast<int>(98 * (ws / 100.0));
+            }
+            EXPECT_TRUE(cleared) << "line " << k << " at " << ws;
+        }
+    }
+}
+
+// The clear of a line as tall as the font takes the descenders of the line
+// above and the tops of the line below where the lines are closer than the
+// font is tall: both are drawn again after it.
+TEST_F(MenuWindowTest, TheLinesNextToALineClearedAreDrawnAgain) {
+    viewline(3, "   -> jog");
+    viewline(1, "   -> yes");
+    screen->drawn.clear();
+    viewline(2, "   -> pq");
+    std::vector<std::string> after_fill;
+    bool filled = false;
+    for (const Drawn& d : screen->drawn) {
+        filled |= d.kind == Drawn::FILL;
+        if (filled && d.kind == Drawn::TEXT) after_fill.push_back(d.text);
+    }
+    EXPECT_EQ(after_fill, (std::vector<std::string>{"   -> pq", "   -> yes", "   -> jog"}));
+    // Not after the command area was painted over.
+    cinput.CMDLIN(2) = Line80("   -+ X");
+    cinput.LENLIN(2) = 7;
+    screen->drawn.clear();
+    ffldou(0, MSG_INFO, "NEW");
+    for (const std::string& t : texts()) EXPECT_NE(t, "   -> yes");
+}
+
+// Keys that give control characters are not typed into the line: a project
+// name or a command cannot hold a line feed, a tab or Escape's code. BackSpace
+// deletes as '\' does.
+TEST_F(MenuWindowTest, ControlCharactersAreNotTypedIntoTheLine) {
+    const std::string typed = std::string("w\n\t") + char(0x9B) + char(0x7F) + char(0x01) + "x";
+    keys(typed);
+    key('\r');
+    EXPECT_EQ(submitted(0), "wx");
+    keys("ab");
+    key('\b');
+    keys("c");
+    key('\r');
+    EXPECT_EQ(submitted(0), "ac");
 }
 
 struct EditCase {

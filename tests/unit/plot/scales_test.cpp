@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -218,6 +219,74 @@ TEST_F(ScalesTest, TitleKeepsTitle0AndBlanksTheTitle) {
     mdrtit();  // a second plot without a title draws an empty one
     EXPECT_TRUE(credraw.TITLE0.blank());
     EXPECT_FALSE(has_text("MY PICTURE"));
+}
+
+void stamp_at_its_place() {
+    mmovt(20, 90);
+    mtext("2026-12-12  tester      host        ", 36);
+}
+
+// The stamp lies inside the frame of the plot: the plot's clip on the screen
+// leaves its box out, and covers the rest of the plot area.
+TEST_F(ScalesTest, ThePlotIsClippedClearOfTheStamp) {
+    open_window();
+    cxmin = {0.0, 1.0, 0.0, 1.0};
+    cscale.LAYOUT = 0;
+    start1();
+    plot_stamp = stamp_at_its_place;
+    mdrtit();
+    plot_stamp = nullptr;
+    clipon();
+    const int ws = static_cast<int>(wsize.WSIZE);
+    const int y = static_cast<int>(ws * double(0.9f)), x = static_cast<int>(ws * double(0.2f));
+    // 36 characters, the last non-blank the 28th, of 9 pixels; ascent 12, descent 3.
+    const PixelBox stamp{{x, y - 3}, {x + 28 * 9, y + 12}};
+    const std::vector<PixelBox>& clip = screen->clip_boxes;
+    ASSERT_FALSE(clip.empty());
+    long area = 0;
+    for (const PixelBox& b : clip) {
+        const bool apart = b.b.x <= stamp.a.x || b.a.x >= stamp.b.x || b.b.y <= stamp.a.y ||
+                           b.a.y >= stamp.b.y;
+        EXPECT_TRUE(apart) << b.a.x << "," << b.a.y << " " << b.b.x << "," << b.b.y;
+        area += long(b.b.x - b.a.x) * (b.b.y - b.a.y);
+    }
+    const long view = long(viewport.IVX2 - viewport.IVX1) * (viewport.IVY2 - viewport.IVY1);
+    const int sx0 = std::max(stamp.a.x, viewport.IVX1), sx1 = std::min(stamp.b.x, viewport.IVX2);
+    const int sy0 = std::max(stamp.a.y, viewport.IVY1), sy1 = std::min(stamp.b.y, viewport.IVY2);
+    EXPECT_EQ(area, view - long(sx1 - sx0) * (sy1 - sy0));
+    // The next plot starts with the whole plot area.
+    clipoff();
+    start1();
+    clipon();
+    EXPECT_EQ(screen->clip_boxes, (std::vector<PixelBox>{
+                                      {{viewport.IVX1, viewport.IVY1}, {viewport.IVX2, viewport.IVY2}}}));
+    endpl();
+}
+
+// Choosing the project shows its name at once, over the earlier one.
+TEST_F(ScalesTest, TheProjectNameIsDrawnOverAClearedBox) {
+    open_window();
+    mdrproj();
+    screen->drawn.clear();
+    cpname.PRJNAM = Word8("job");
+    mdrproj();
+    const std::vector<Drawn> texts = screen->of(Drawn::TEXT);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "PROJECT: job     ");
+    const Pixel at = texts[0].points[0];
+    // A fill in the background before it covers all that 17 characters took.
+    bool cleared = false;
+    for (const Drawn& d : screen->drawn) {
+        if (d.kind == Drawn::TEXT) break;
+        if (d.kind != Drawn::FILL || d.cell != 12) continue;
+        int x0 = d.points[0].x, x1 = x0, y0 = d.points[0].y, y1 = y0;
+        for (const Pixel& p : d.points) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        cleared |= x0 <= at.x && x1 >= at.x + 17 * 9 && y0 <= at.y - 3 && y1 >= at.y + 12;
+    }
+    EXPECT_TRUE(cleared);
 }
 
 TEST(WidenFrame, TenPercentAndZeroWidths) {
