@@ -166,16 +166,38 @@ void set_stop_hook(StopHook hook) {
     g_stop_hook = hook;
 }
 
+namespace {
+
+// The files watched for failures that were not written, one after the other
+// ("decks/job.out standard output"); empty when every one was written.
+std::string files_lost() {
+    std::string names;
+    for (const std::string& f : units::files_not_written()) names += (names.empty() ? "" : " ") + f;
+    return names;
+}
+
+}  // namespace
+
 [[noreturn]] void plain_stop(int status, std::string_view name) {
+    // What is still buffered goes out first, so that a failure to write it
+    // is known before the error file gets its last line.
+    units::flush_all();
+    const std::string lost = files_lost();
+    const std::vector<std::string> files = units::files_not_written();
+    const bool error_file_written =
+        units::is_open(cinout.LUERR) &&
+        std::find(files.begin(), files.end(), units::path_of(cinout.LUERR)) == files.end();
+    if (!lost.empty() && error_file_written) {
+        write_error_file("");
+        write_error_file("");
+        write_error_file("   ***** RUN ENDED WITH FILES NOT WRITTEN: " + lost + " *****");
+    }
     units::close_all();
     // A file that must not be lost and was not written fails the run, however
     // it ended; the line names each such file once more.
-    const std::vector<std::string> lost = units::files_not_written();
-    if (!lost.empty()) {
-        std::string line = " *** RUN ENDED WITH FILES NOT WRITTEN:";
-        for (const std::string& f : lost) line += " " + f;
+    if (!units::files_not_written().empty()) {
         std::fflush(stdout);
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, " *** RUN ENDED WITH FILES NOT WRITTEN: %s\n", files_lost().c_str());
         std::fflush(stderr);
         status = 1;
     }
@@ -190,6 +212,10 @@ void set_stop_hook(StopHook hook) {
         write_error_file("   *** RUN TERMINATED WITHOUT COMPLETION ***");
         write_error_file("       TERMINATION OCCURED IN ROUTINE--" + Word8(name).str());
     } else if (iflag > 0) {
+        // A run that lost files did not complete successfully: plain_stop
+        // ends the error file with the files not written instead.
+        units::flush_all();
+        if (!units::files_not_written().empty()) plain_stop(1, name);
         write_error_file("");
         write_error_file("");
         write_error_file("   ***** RUN COMPLETED SUCCESSFULLY *****");

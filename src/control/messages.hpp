@@ -20,13 +20,16 @@ constexpr int MSG_CALC = 6;
 void ffldou(int ihelp, int kind, std::string_view text);
 // Writes the structured report of error number ierr found in routine name.
 void errout(int ierr, std::string_view name);
-// Ends the run: 0 failure, >0 orderly end. Closes every file first.
+// Ends the run: 0 failure, >0 orderly end. Closes every file first. The
+// closing lines go on the error file; an orderly end whose watched files were
+// not all written is no success, and ends as plain_stop(1, name).
 [[noreturn]] void sstop(int iflag, std::string_view name);
 // Short fatal report of a routine, then sstop.
 [[noreturn]] void error(std::string_view name);
 // A stop without closing lines (status 0 for an orderly end, 1 otherwise),
 // made in routine name. Closes every file; a file watched for failures that
-// was not written makes the status 1 (units::report_failures).
+// was not written makes the status 1 (units::report_failures), and the error
+// file, when it was written itself, ends with a line naming those files.
 [[noreturn]] void plain_stop(int status, std::string_view name);
 
 // Called by every stop with its exit status and the routine's name, after the

@@ -64,13 +64,21 @@ std::string_view trimmed(std::string_view s) {
     return s;
 }
 
+// The pattern of the scratch files' names: kavren-scratch-XXXXXX in the
+// temporary directory ($TMPDIR, else /tmp). A scratch file that cannot be
+// made or written is reported under it, once however many files fail, since
+// the files have no name left in the directory.
+std::string scratch_pattern() {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/kavren-scratch-XXXXXX";
+}
+
 // A fresh, already unlinked file on unit lun with records of recl bytes; fd
 // := a descriptor of it.
 bool open_scratch(int lun, int recl, int& fd) {
     fd = -1;
     if (recl <= 0) return false;
-    const char* dir = std::getenv("TMPDIR");
-    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/kavren-scratch-XXXXXX";
+    std::string path = scratch_pattern();
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int f = mkstemp(name.data());
@@ -188,7 +196,10 @@ void zdirio(std::string_view unname, std::string_view commnd, int& irec, int& le
             st.nbuf = static_cast<int>(h / MAXREC + 1);
             st.lenf = MAXREC / LENWRD - 1;
         }
+        errno = 0;
         if (!keep && !open_scratch(unit, st.recl, st.fd)) {
+            // The solve fails for want of its file: the run fails with it.
+            units::report_not_written(scratch_pattern(), errno);
             open_failed(letter, unit);
             ierr = 1;
             return;
@@ -208,7 +219,10 @@ void zdirio(std::string_view unname, std::string_view commnd, int& irec, int& le
                                        {buf, static_cast<std::size_t>(len) * LENWRD}};
         errno = 0;
         if (!write_all(st.fd, parts, 2, static_cast<off_t>(first - 1) * st.recl)) {
-            write_failed(letter, unit, irec, len, errno != 0 ? errno : -1);
+            const int why = errno;
+            // A full disk or a size limit: the solve fails, and the run with it.
+            units::report_not_written(scratch_pattern(), why);
+            write_failed(letter, unit, irec, len, why != 0 ? why : -1);
             ierr = 2;
             return;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
+#include <string>
 
 #include "control/debug.hpp"
 #include "control/messages.hpp"
@@ -127,12 +128,12 @@ int solve1() {
     frontal_callbacks = {preout, solin1, solin2, solout};
     int msym = 0, muns = 0, mrhs = 0;
     surfsp(ciwork.NNODE.data(), ciwork.IA.data(), msym, muns, mrhs);
-    if (c.IERR() != 0)
-        return refuse(" ERROR DETECTED IN SURFSP:  SEE project.ERR FILE FOR MESSAGE");
+    // The solver writes its messages on the error file (NFSOUT), named here.
+    const std::string see = "  SEE " + units::path_of(c.NFSOUT()) + " FILE FOR MESSAGE";
+    if (c.IERR() != 0) return refuse(" ERROR DETECTED IN SURFSP:" + see);
     c.MA() = MA_SOLVE;
     surfss(cwrksp.WORK.data());
-    if (c.IERR() != 0)
-        return refuse(" ERROR DETECTED IN SURFSS:  SEE project.ERR FILE FOR MESSAGE");
+    if (c.IERR() != 0) return refuse(" ERROR DETECTED IN SURFSS:" + see);
 
     cflags.ISOLVD = 1;
     cflags.IESTIM = 0;

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -91,19 +92,27 @@ std::string upper_text(std::string s) {
 class StreamWriter {
   public:
     void integer(int v) {
-        failed_ |= wrbuf(first_ ? -1 : 1, v, 0.0);
+        take(wrbuf(first_ ? -1 : 1, v, 0.0));
         first_ = false;
     }
-    void real(double v) { failed_ |= wrbuf(2, 0, v); }
+    void real(double v) { take(wrbuf(2, 0, v)); }
     // Ends the stream; true when every block was written.
     bool finish() {
-        failed_ |= wrbuf(0, 0, 0.0);
+        take(wrbuf(0, 0, 0.0));
         return failed_ == 0;
     }
+    // errno of the first block that failed, 0 when none is known.
+    int why() const { return why_; }
 
   private:
+    // The stream goes on after a failed block; the first failure's cause is kept.
+    void take(int failed) {
+        if (failed != 0 && failed_ == 0) why_ = errno;
+        failed_ |= failed;
+    }
     bool first_ = true;
     int failed_ = 0;
+    int why_ = 0;
 };
 
 // Item 11. The nodes come from the shared node walk, which visits the
@@ -134,8 +143,9 @@ void write_elements(StreamWriter& w, const double* uold, const double* unew, int
     while (written < cdata.NRELEM) next_element();
 }
 
-// The whole stream; true when it was written.
-bool write_stream(const double* uold, const double* unew, int icolu) {
+// The whole stream; true when it was written, else why := the errno of the
+// first failure (0 when none is known).
+bool write_stream(const double* uold, const double* unew, int icolu, int& why) {
     StreamWriter w;
     for (int v : capacities(icolu)) w.integer(v);
     const int mx = ceqsys.MXEQNS;
@@ -172,7 +182,9 @@ bool write_stream(const double* uold, const double* unew, int icolu) {
         for (int i = 1; i <= cdata.NRELEM; ++i)
             for (int k = 1; k <= NEST_ELEMENT; ++k) w.real(cerrest.ERREL(i, k));
     }
-    return w.finish();
+    const bool written = w.finish();
+    why = w.why();
+    return written;
 }
 
 // The file opened on LUSAVE for writing, empty.
@@ -693,19 +705,30 @@ int dumpout(double* uold, double* unew, int icolu, const std::string& fname) {
     // What was saved before stays until the new file is complete.
     const std::string temp = fname + ".tmp";
     std::string reason;
+    int why = 0;  // errno of the failure, 0 when none is known
+    errno = 0;
     if (!open_for_writing(temp)) {
+        why = errno;
         reason = "ITS TEMPORARY FILE " + temp + " CANNOT BE OPENED";
     } else {
-        const bool written = write_stream(uold, unew, icolu);
+        bool written = write_stream(uold, unew, icolu, why);
+        errno = 0;
         units::close(cinout.LUSAVE);
-        if (!written || !complete(temp, cbuff1.IREC - 1))
+        if (written) why = errno;  // a failure of the last flush
+        written = written && complete(temp, cbuff1.IREC - 1);
+        if (!written) {
             reason = "ITS TEMPORARY FILE " + temp + " CANNOT BE WRITTEN";
-        else if (std::rename(temp.c_str(), fname.c_str()) != 0)
+        } else if (std::rename(temp.c_str(), fname.c_str()) != 0) {
+            why = errno;
             reason = "IT CANNOT BE REPLACED";
+        }
     }
     if (reason.empty()) return 0;
     std::remove(temp.c_str());
     ffldou(0, MSG_ERROR, "*** NOTHING SAVED TO " + fname + ": " + reason);
+    // A save asked for and not made fails the run, as a log that was not
+    // written does.
+    units::report_not_written(fname, why);
     return 1;
 }
 

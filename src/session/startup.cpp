@@ -330,6 +330,9 @@ void main_menu_options() {
     // write to a full disk and is reported with the files not written,
     // instead of killing the run and losing what its logs still held.
     std::signal(SIGXFSZ, SIG_IGN);
+    // The listing holds results written nowhere else (ERREST's errors): a
+    // failure to write it fails the run like one of the project's files.
+    units::report_failures(units::STDOUT_UNIT);
     inithp();
     datab();
     cbinrec.LSTREC = 0;

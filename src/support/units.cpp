@@ -42,6 +42,13 @@ std::vector<std::string>& lost() {
     return l;
 }
 
+// Standard output as a unit of its own (its stream is stdout); watched
+// after report_failures(STDOUT_UNIT).
+Unit& standard_output() {
+    static Unit u{nullptr, "standard output"};
+    return u;
+}
+
 // Takes note of the outcome of a write, flush or close of u: the first
 // failure of a watched file is reported on standard error at once, naming the
 // file, and the file joins the list of files not written, once for each
@@ -50,15 +57,14 @@ bool note(Unit& u, bool ok) {
     if (ok || !u.watched || u.failed) return ok;
     const int why = errno;
     u.failed = true;
-    // A file written again under the same name (a plot file replaced by the
-    // next plot) is reported once.
-    if (std::find(lost().begin(), lost().end(), u.path) != lost().end()) return ok;
-    lost().push_back(u.path);
-    std::fflush(stdout);
-    std::fprintf(stderr, " *** UNABLE TO WRITE FILE %s: %s\n", u.path.c_str(),
-                 why != 0 ? std::strerror(why) : "write error");
-    std::fflush(stderr);
+    report_not_written(u.path, why);
     return ok;
+}
+
+// Takes note of the outcome of a write or flush of standard output; a failure
+// stays marked on the stream, so one made by a flush elsewhere is found too.
+bool note_stdout(bool ok) {
+    return note(standard_output(), ok && !std::ferror(stdout));
 }
 
 // Flushes and closes u's stream, noting a failure of either.
@@ -205,7 +211,21 @@ void close(int lun) {
 }
 
 void report_failures(int lun) {
-    if (Unit* u = find(lun)) u->watched = true;
+    if (Unit* u = find(lun))
+        u->watched = true;
+    else if (lun == STDOUT_UNIT)
+        standard_output().watched = true;
+}
+
+void report_not_written(const std::string& name, int why) {
+    // A file written again under the same name (a plot file replaced by the
+    // next plot) is reported once.
+    if (std::find(lost().begin(), lost().end(), name) != lost().end()) return;
+    lost().push_back(name);
+    std::fflush(stdout);
+    std::fprintf(stderr, " *** UNABLE TO WRITE FILE %s: %s\n", name.c_str(),
+                 why != 0 ? std::strerror(why) : "write error");
+    std::fflush(stderr);
 }
 
 std::vector<std::string> files_not_written() {
@@ -214,6 +234,7 @@ std::vector<std::string> files_not_written() {
 
 void forget_failures() {
     lost().clear();
+    standard_output().failed = false;
 }
 
 bool is_open(int lun) {
@@ -268,9 +289,10 @@ bool write_line(int lun, std::string_view line) {
     // line is written up to its last non-blank character.
     while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
     if (lun == STDOUT_UNIT && !find(lun)) {
+        errno = 0;
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
-        return !std::ferror(stdout);
+        return note_stdout(true);
     }
     Unit* u = find(lun);
     if (!u || u->reclen != 0) return false;
@@ -345,7 +367,8 @@ void open_standard_streams() {
 }
 
 void flush_all() {
-    std::fflush(stdout);
+    errno = 0;
+    note_stdout(std::fflush(stdout) == 0);
     std::fflush(stderr);
     for (auto& [lun, u] : table()) {
         if (!u.f) continue;

@@ -57,7 +57,14 @@ bool is_open(int lun);
 // first failed write, flush or close of the file open on lun writes one line
 // on standard error naming it, and the file joins files_not_written(); the
 // run goes on. Other files only return their failures to the caller.
+// report_failures(STDOUT_UNIT) watches standard output (named "standard
+// output"), whose writes are made by write_line and flush_all.
 void report_failures(int lun);
+// The same report for a file that a routine failed to write by its own means
+// (a save made through a temporary file, a scratch file written on its
+// descriptor): " *** UNABLE TO WRITE FILE <name>: <strerror(why)>" on
+// standard error, and name joins files_not_written(); once for each name.
+void report_not_written(const std::string& name, int why);
 std::vector<std::string> files_not_written();
 // Clears the list (tests).
 void forget_failures();

@@ -170,7 +170,16 @@ TEST_P(Steps, GiveTheSoundOutcome) {
     auto r = c.no_scratch
                  ? run_program("/usr/bin/env", p, 60, {"TMPDIR=/nonexistent", KAVREN_BINARY})
                  : run_kavren(p);
-    ASSERT_EQ(r.status, 0) << show(r);
+    if (c.no_scratch) {
+        // A solve that cannot make its scratch file loses its results: the
+        // run goes on, and fails at its end naming the file.
+        const std::string lost =
+            " *** RUN ENDED WITH FILES NOT WRITTEN: /nonexistent/kavren-scratch-XXXXXX";
+        ASSERT_EQ(r.status, 1) << show(r);
+        EXPECT_TRUE(contains_line(split_lines(r.err), lost)) << show(r);
+    } else {
+        ASSERT_EQ(r.status, 0) << show(r);
+    }
     c.check(r);
 }
 

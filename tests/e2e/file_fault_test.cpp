@@ -3,6 +3,7 @@
 // where its data in memory are intact.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -50,6 +51,31 @@ int stderr_count(const RunResult& r, const std::string& head) {
     return n;
 }
 
+const char* const kCompleted = "   ***** RUN COMPLETED SUCCESSFULLY *****";
+const char* const kEndedLost = " *** RUN ENDED WITH FILES NOT WRITTEN: ";
+
+// The files that the last line of standard error names as not written; empty
+// when that line is not the closing line of a run that lost files.
+std::string lost_names(const RunResult& r) {
+    const std::vector<std::string> err = split_lines(r.err);
+    const std::string head = kEndedLost;
+    if (err.empty() || err.back().rfind(head, 0) != 0) return "";
+    return err.back().substr(head.size());
+}
+
+// A run that lost files is no success: the error file never ends with the
+// success line, and, when it was written itself, it ends naming the files
+// that standard error names.
+void error_file_names_the_lost(const RunResult& r, const std::string& error_file) {
+    const std::string names = lost_names(r);
+    ASSERT_FALSE(names.empty()) << show(r);
+    EXPECT_NE(r.last_line(error_file), kCompleted) << show(r);
+    if (contains_text(names, error_file)) return;
+    EXPECT_EQ(r.last_line(error_file),
+              "   ***** RUN ENDED WITH FILES NOT WRITTEN: " + names + " *****")
+        << show(r);
+}
+
 // The run went on past the failing file: SAVE wrote its file.
 void saved(const RunResult& r) {
     EXPECT_TRUE(r.exists("data/job.sav"));
@@ -88,14 +114,23 @@ std::vector<FaultCase> fault_cases() {
                      saved(r);
                  }});
     // A save file larger than the files may grow: nothing saved, the earlier
-    // file kept, and the run ends as usual.
-    v.push_back({"save_past_the_size_limit", {}, 200000, nullptr, 0, {}, [](const RunResult& r) {
-                     EXPECT_TRUE(contains_text(r.file("decks/job.err"),
-                                               " *** NOTHING SAVED TO data/job.sav: "));
-                     EXPECT_EQ(r.file("data/job.sav"), kPrevious);
-                     EXPECT_FALSE(r.exists("data/job.sav.tmp"));
-                     EXPECT_FALSE(contains_text(r.err, "UNABLE TO WRITE")) << r.err;
-                 }});
+    // file kept, no temporary file left; the run goes on to its end, and
+    // fails for the save it did not make.
+    v.push_back(
+        {"save_past_the_size_limit",
+         {},
+         200000,
+         nullptr,
+         1,
+         {" *** RUN ENDED WITH FILES NOT WRITTEN: data/job.sav"},
+         [](const RunResult& r) {
+             EXPECT_TRUE(
+                 contains_text(r.file("decks/job.err"), " *** NOTHING SAVED TO data/job.sav: "));
+             EXPECT_EQ(r.file("data/job.sav"), kPrevious);
+             EXPECT_FALSE(r.exists("data/job.sav.tmp"));
+             EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE data/job.sav: File too large"), 1)
+                 << show(r);
+         }});
     v.push_back({"no_data_folder", {}, -1, "data", 1, {" ** UNABLE TO OPEN FILE data/front"},
                  nullptr});
     v.push_back({"no_decks_folder", {}, -1, "decks", 1, {" ** UNABLE TO OPEN FILE decks/deck.out"},
@@ -134,6 +169,7 @@ TEST_P(FileFault, IsReportedAndTheRunGoesOn) {
     auto r = run_kavren(p);
     EXPECT_EQ(r.status, c.status) << show(r);
     for (const std::string& line : c.stderr_lines) EXPECT_TRUE(stderr_has(r, line)) << show(r);
+    if (c.status == 1 && c.omit_dir == nullptr) error_file_names_the_lost(r, "decks/job.err");
     if (c.check) c.check(r);
 }
 
@@ -244,15 +280,135 @@ TEST(SizeLimit, DemoDeckGoesOnAndKeepsWhatFit) {
     auto r = run_kavren(limited);
     EXPECT_EQ(r.status, 1) << show(r);
     EXPECT_EQ(r.file("decks/lshape.out"), log.substr(0, kLimit)) << show(r);
-    EXPECT_EQ(r.file("decks/lshape.err"), whole.file("decks/lshape.err")) << show(r);
     EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE decks/lshape.out: "), 1) << show(r);
-    const std::vector<std::string> err = split_lines(r.err);
-    ASSERT_FALSE(err.empty()) << show(r);
-    EXPECT_EQ(err.back().rfind(" *** RUN ENDED WITH FILES NOT WRITTEN: ", 0), 0u) << show(r);
-    EXPECT_TRUE(contains_text(err.back(), "decks/lshape.out")) << show(r);
+    const std::string names = lost_names(r);
+    EXPECT_TRUE(contains_text(names, "decks/lshape.out")) << show(r);
+    // The error file as in the whole run, but for its last line, which names
+    // the files not written where the whole run says it completed.
+    std::vector<std::string> whole_err = whole.lines("decks/lshape.err");
+    ASSERT_FALSE(whole_err.empty()) << show(whole);
+    ASSERT_EQ(whole_err.back(), kCompleted) << show(whole);
+    whole_err.back() = "   ***** RUN ENDED WITH FILES NOT WRITTEN: " + names + " *****";
+    EXPECT_EQ(r.lines("decks/lshape.err"), whole_err) << show(r);
     // The run went to the deck's end: the same listing.
     EXPECT_EQ(r.out, whole.out) << show(r);
 }
+
+//// results lost with the run ended as a success ////
+
+// The unit square in n x n elements of order 8, Dirichlet all round, up to
+// the problem menu.
+std::string order8_square(int n) {
+    const std::string m = std::to_string(n + 1), k = std::to_string(n);
+    return "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1," + m + "," + m +
+           "\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\nELEMENT\nILOOP=" + k + "\nJLOOP=" + k +
+           "\nLINEAR,1,1\nENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1," + m + ",1\nIJ=" + m + ",1," +
+           m + "," + m + "\nIJ=1," + m + "," + m + "," + m + "\nIJ=1,1,1," + m +
+           "\nEND\nMESH\nENRICH,GLOBAL,ORDER=8\nEND\nEND\n";
+}
+
+// The pattern under which the solver's scratch files are named.
+std::string scratch_name() {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/kavren-scratch-XXXXXX";
+}
+
+struct LostCase {
+    std::string name;
+    Project project;
+    std::string shell;     // redirections before the program starts ("" none)
+    long long size_limit;  // RLIMIT_FSIZE of the run, -1 none
+    std::string lost;      // the one file the run cannot write
+    std::string reason;    // the system's reason for it
+    std::string error_file;
+    std::function<void(const RunResult&)> check;
+};
+
+void PrintTo(const LostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+std::vector<LostCase> lost_cases() {
+    std::vector<LostCase> v;
+    // The demo's listing goes to a file, or a full disk: its ERREST lines are
+    // written nowhere else.
+    v.push_back({"listing_past_the_size_limit", demo_project(), "exec \"$0\" > out.txt", 30 * 1024,
+                 "standard output", "File too large", "decks/lshape.err", [](const RunResult& r) {
+                     // The listing keeps what fit of the whole run's.
+                     auto whole = run_kavren(demo_project());
+                     ASSERT_EQ(whole.status, 0) << show(whole);
+                     EXPECT_EQ(r.file("out.txt"), whole.out.substr(0, 30 * 1024)) << show(r);
+                 }});
+    v.push_back({"listing_on_a_full_disk", demo_project(), "exec \"$0\" > /dev/full", -1,
+                 "standard output", "No space left on device", "decks/lshape.err", nullptr});
+    // A save file larger than a file may grow: the earlier save is kept and
+    // no temporary file is left.
+    {
+        Project p;
+        p.files["decks/job.com"] = order8_square(2) + "STORAGE\nSAVE,FILE=BIG\nEND\nQUIT\n";
+        p.files["data/BIG"] = kPrevious;
+        p.input = "job\n";
+        v.push_back({"save_past_the_size_limit", p, "", 1000 * 1024, "data/BIG", "File too large",
+                     "decks/job.err", [](const RunResult& r) {
+                         EXPECT_TRUE(contains_line(r.lines("decks/job.err"),
+                                                   " *** NOTHING SAVED TO data/BIG: ITS TEMPORARY "
+                                                   "FILE data/BIG.tmp CANNOT BE WRITTEN"))
+                             << show(r);
+                         EXPECT_EQ(r.file("data/BIG"), kPrevious);
+                         EXPECT_FALSE(r.exists("data/BIG.tmp"));
+                     }});
+    }
+    // 6561 unknowns: the frontal solver moves eliminated equations to its
+    // scratch file, whose first record is larger than a file may grow.
+    {
+        Project p;
+        p.files["decks/job.com"] =
+            order8_square(10) +
+            "%\nOMEGA=X\nOMEGAX=1\nOMEGAY=0\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+            "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+        p.input = "job\n";
+        v.push_back(
+            {"scratch_past_the_size_limit", p, "", 100 * 1024, scratch_name(), "File too large",
+             "decks/job.err", [p](const RunResult& r) {
+                 const std::vector<std::string> err = r.lines("decks/job.err");
+                 EXPECT_TRUE(contains_line(err, " ERROR IN WRITING TO DIRECT ACCESS FILE"))
+                     << show(r);
+                 // The message names the error file it sends the user to.
+                 EXPECT_TRUE(contains_line(
+                     err, "  ERROR DETECTED IN SURFSS:  SEE decks/job.err FILE FOR MESSAGE"))
+                     << show(r);
+                 EXPECT_TRUE(contains_line(err, " *** THE LAST SOLVE FAILED: NO CURRENT SOLUTION"))
+                     << show(r);
+                 // Without the limit the same deck solves, and the run succeeds.
+                 auto whole = run_kavren(p);
+                 EXPECT_EQ(whole.status, 0) << show(whole);
+                 EXPECT_EQ(whole.last_line("decks/job.err"), kCompleted) << show(whole);
+             }});
+    }
+    return v;
+}
+
+class LostFile : public ::testing::TestWithParam<LostCase> {};
+
+// A file the run could not write, its only copy of results: standard error
+// names it at once and at the end, the error file ends naming it, and the run
+// ends with status 1.
+TEST_P(LostFile, FailsTheRunAndIsNamed) {
+    const LostCase& c = GetParam();
+    Project p = c.project;
+    p.file_size_limit = c.size_limit;
+    auto r = c.shell.empty() ? run_kavren(p)
+                             : run_program("/bin/sh", p, 60, {"-c", c.shell, KAVREN_BINARY});
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE " + c.lost + ": " + c.reason), 1)
+        << show(r);
+    EXPECT_EQ(lost_names(r), c.lost) << show(r);
+    error_file_names_the_lost(r, c.error_file);
+    if (c.check) c.check(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LostFile, ::testing::ValuesIn(lost_cases()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace kavren::e2e

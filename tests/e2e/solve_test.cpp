@@ -127,7 +127,7 @@ TEST(Solve, AnElementWithANonPositiveJacobianRefusesTheSolveAndTheRunGoesOn) {
     const std::vector<std::string> once = {
         " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      1",
         "     ERROR IN FRWCP: ELEMENT REFUSED:     1",
-        "  ERROR DETECTED IN SURFSS:  SEE project.ERR FILE FOR MESSAGE"};
+        "  ERROR DETECTED IN SURFSS:  SEE decks/job.err FILE FOR MESSAGE"};
     std::vector<std::string> twice = once;
     twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(err, twice) << show(r);

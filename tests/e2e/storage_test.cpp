@@ -301,7 +301,11 @@ TEST(Storage, SaveRefusesWithoutAMeshAndWhenItsFileCannotBeWritten) {
     p.files["data/job.sav.tmp/keep"] = "";  // the temporary name is taken
     p.files["data/DIRSAV/keep"] = "";       // the target is a directory
     auto r = run_kavren(p);
-    ASSERT_EQ(r.status, 0) << show(r);
+    // The run goes on, and fails at its end for the saves it did not make.
+    ASSERT_EQ(r.status, 1) << show(r);
+    EXPECT_TRUE(contains_line(split_lines(r.err),
+                              " *** RUN ENDED WITH FILES NOT WRITTEN: data/job.sav data/DIRSAV"))
+        << show(r);
     EXPECT_TRUE(err_has(r,
                         " *** NOTHING SAVED TO data/job.sav: ITS TEMPORARY FILE "
                         "data/job.sav.tmp CANNOT BE OPENED"))

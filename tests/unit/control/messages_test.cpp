@@ -51,17 +51,32 @@ TEST_F(ReaderTest, LongMessageIsCutTo128Characters) {
 
 struct StopCase {
     int flag;
+    bool lost;  // a watched file was not written: a line to /dev/full, still buffered
     int status;
     const char* last_line;
 };
 
 TEST_F(ReaderTest, StopsWriteTheirClosingLinesAndExitStatus) {
+    const char* const lost = "   ***** RUN ENDED WITH FILES NOT WRITTEN: /dev/full *****";
     const StopCase cases[] = {
-        {1, 0, "   ***** RUN COMPLETED SUCCESSFULLY *****"},
-        {0, 1, "       TERMINATION OCCURED IN ROUTINE--SOLVE1"},
+        {1, false, 0, "   ***** RUN COMPLETED SUCCESSFULLY *****"},
+        {0, false, 1, "       TERMINATION OCCURED IN ROUTINE--SOLVE1"},
+        // An orderly end that lost a file is no success.
+        {1, true, 1, lost},
+        {0, true, 1, lost},
     };
+    constexpr int kLostUnit = 30;
     for (const StopCase& c : cases) {
-        EXPECT_EXIT(sstop(c.flag, "SOLVE1"), ::testing::ExitedWithCode(c.status), "");
+        EXPECT_EXIT(
+            {
+                if (c.lost && units::open_text(kLostUnit, "/dev/full", units::Open::create)) {
+                    units::report_failures(kLostUnit);
+                    units::write_line(kLostUnit, "A LINE");
+                }
+                sstop(c.flag, "SOLVE1");
+            },
+            ::testing::ExitedWithCode(c.status),
+            c.lost ? "RUN ENDED WITH FILES NOT WRITTEN: /dev/full" : "");
         std::string err = file("decks/t.err");
         ASSERT_GE(err.size(), 2u);
         std::string last = err.substr(0, err.size() - 1);

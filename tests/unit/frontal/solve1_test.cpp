@@ -348,7 +348,7 @@ TEST_F(Solve1Test, ARefusedSolveLeavesUnewAndTheFlagsAndTheNextSolveWorks) {
             EXPECT_NE(err.find(std::string(f.element_message) + "\n"), std::string::npos) << err;
         }
         EXPECT_NE(err.find(std::string(f.solver_message) + "\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("  ERROR DETECTED IN SURFSS:  SEE project.ERR FILE FOR MESSAGE\n"),
+        EXPECT_NE(err.find("  ERROR DETECTED IN SURFSS:  SEE decks/t.err FILE FOR MESSAGE\n"),
                   std::string::npos)
             << err;
 
