@@ -144,7 +144,14 @@ TEST(Opscal, RangesAtTheEndsOfTheDoublesAndValuesThatAreNotFinite) {
         EXPECT_TRUE(std::isfinite(a) && std::isfinite(b)) << c.fmin << " " << c.fmax;
         EXPECT_LE(a, c.fmin);
         EXPECT_GE(b, c.fmax);
-        EXPECT_GE(n, 1);
+        ASSERT_GE(n, 1);
+        // Rounded to a readable step: 1, 1.25, ... 7.5 times a power of 10.
+        const double s = (b / 2.0 - a / 2.0) / n * 2.0;
+        const double m = s / std::pow(10.0, std::floor(std::log10(s) + 1e-9));
+        bool readable = false;
+        for (double st : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 3.75, 5.0, 6.25, 7.5, 10.0})
+            readable |= std::abs(m - st) < 1e-6 * st;
+        EXPECT_TRUE(readable) << c.fmin << " " << c.fmax << " step " << s;
     }
     // Unchanged: what has no finite step.
     const double nan = std::nan(""), inf = HUGE_VAL;
