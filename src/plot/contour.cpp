@@ -157,7 +157,7 @@ bool range_pass(Call& c, field::Box& box, Sampled& s) {
         userfn(USERFN_PROBE, 0, 0.0, 0.0, 0.0, 0.0, nullptr, nullptr, nullptr, c.icomp);
         k.IRED = ifix(r);
     }
-    double fmin = 1e10, fmax = -1e10;
+    double fmin = kNoMin, fmax = kNoMax;
     int taken = 0;
     each_taken([&](int nel) {
         ++taken;
@@ -274,10 +274,10 @@ void contour_map(Call& c) {
     }
 
     if (c.limits.automatic()) opscal(k.FMINL, k.FMAXL, c.nlevel);
+    if (range_refused(k.FMINL, k.FMAXL) || range_refused(k.FMIN, k.FMAX)) return;
     c.nlevel = std::clamp(c.nlevel, 1, LEVEL_TABLE - 1);
     double lev[LEVEL_TABLE];
-    for (int i = 1; i <= c.nlevel + 1; ++i)
-        lev[i - 1] = k.FMINL + (i - 1) * (k.FMAXL - k.FMINL) / c.nlevel;
+    for (int i = 1; i <= c.nlevel + 1; ++i) lev[i - 1] = scale_level(k.FMINL, k.FMAXL, i, c.nlevel);
     station(c, "MAPCNC 3...");
     say(c, "MAPCNC 3...");
 

@@ -189,7 +189,7 @@ void mapcnd(const double* du, const double* dv) {
     colormap(1);
     mdrtit();
 
-    double lo = 1e10, hi = -1e10;
+    double lo = kNoMin, hi = kNoMax;
     int drawn = 0;
     each_taken([&](int nel) {
         NodePoints xnodl;

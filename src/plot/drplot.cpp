@@ -214,7 +214,7 @@ void drplot() {
         }
     }
     // The legend gives the range of the ordinates of the file.
-    double ylow = kFar, yhigh = -kFar;
+    double ylow = kNoMin, yhigh = kNoMax;
     for (int c = 1; c <= cxyplot.NC; ++c)
         for (int k = 1; k <= cxyplot.NP(c); ++k) {
             ylow = std::min(ylow, cxyplot.XY(c, k, 1));

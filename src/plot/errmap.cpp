@@ -179,7 +179,7 @@ void stretch_all(NodePoints& p) {
 struct Range {
     int taken = 0;
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
-    double sum = 0.0, emin = 1e10, emax = -1e10;
+    double sum = 0.0, emin = kNoMin, emax = kNoMax;
     double vmin = 1e300;  // smallest coordinate across the stretch frame, unstretched
 };
 
@@ -222,8 +222,9 @@ void scale(const Call& c, const Range& r, double* lev) {
     ffldou(35, MSG_LIST, fmt::line("(A5,E12.4,A6,E12.4)", {"MIN= ", r.emin, " MAX= ", r.emax}));
     if (automatic) opscal(k.FMINL, k.FMAXL, k.NLEVEL);
     k.NLEVEL = std::clamp(k.NLEVEL, 1, ERRMAP_BANDS);
-    const double step = (k.FMAXL - k.FMINL) / k.NLEVEL;
-    for (int i = 1; i <= k.NLEVEL + 1; ++i) lev[i - 1] = k.FMINL + (i - 1) * step;
+    // In halves, so that a range wider than the largest double has its levels.
+    const double half = (k.FMAXL / 2.0 - k.FMINL / 2.0) / k.NLEVEL;
+    for (int i = 1; i <= k.NLEVEL + 1; ++i) lev[i - 1] = 2.0 * (k.FMINL / 2.0 + (i - 1) * half);
 }
 
 void draw_elements(const Call& c, const double* err, const double* lev) {
@@ -291,6 +292,7 @@ void diserr(double* err) {
 
     double lev[ERRMAP_BANDS + 1];
     scale(c, r, lev);
+    if (range_refused(cdiserr.FMINL, cdiserr.FMAXL) || range_refused(r.emin, r.emax)) return;
     band_map_frame(r.xmin, r.xmax, r.ymin, r.ymax, c.frame);
 
     cscale.LAYOUT = 1;

@@ -77,7 +77,7 @@ void each_drawn(Fn fn) {
 struct Range {
     int taken = 0;
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
-    double sum = 0.0, vmin = 1e10, vmax = -1e10;
+    double sum = 0.0, vmin = kNoMin, vmax = kNoMax;
 };
 
 Range range_pass() {
@@ -185,9 +185,11 @@ void mapcne() {
     scale_ends(r);
     const int nlevel = word(3);
     band_map_frame(r.xmin, r.xmax, r.ymin, r.ymax, 1.100000023841858);
+    if (range_refused(cestdisr.ESTMIN, cestdisr.ESTMAX) || range_refused(r.vmin, r.vmax)) return;
+    // In halves, so that a range wider than the largest double has its levels.
     double lev[LEVEL_TABLE];
-    const double step = (cestdisr.ESTMAX - cestdisr.ESTMIN) / nlevel;
-    for (int k = 1; k <= nlevel + 1; ++k) lev[k - 1] = cestdisr.ESTMIN + (k - 1) * step;
+    const double half = (cestdisr.ESTMAX / 2.0 - cestdisr.ESTMIN / 2.0) / nlevel;
+    for (int k = 1; k <= nlevel + 1; ++k) lev[k - 1] = 2.0 * (cestdisr.ESTMIN / 2.0 + (k - 1) * half);
 
     cscale.LAYOUT = 1;
     claser.NGRAY = nlevel;

@@ -98,8 +98,8 @@ bool read_options(Cdrprof& kept, Options& o) {
     o.has_max = number_field(imax, o.vmax);
     const int f = o.flip ? 1 : 0;
     if (first || o.reset) {
-        if (imin == 0) kept.YMINL[f] = 1e10;
-        if (imax == 0) kept.YMAXL[f] = -1e10;
+        if (imin == 0) kept.YMINL[f] = kNoMin;
+        if (imax == 0) kept.YMAXL[f] = kNoMax;
     }
     if (const int z = option_field("ZOO"); z != 0) {
         o.zoo = true;
@@ -306,6 +306,7 @@ void profile_plot(Cdrprof& kept, const Arrays& a, int max_pieces) {
     st.npieces = nel;
 
     // The frame: value range and arc length, then readable steps.
+    if (range_refused(o.has_min ? o.vmin : 0.0, o.has_max ? o.vmax : 0.0)) return;
     double vlo = !o.reset || !o.has_min ? lo : o.vmin;
     double vhi = !o.reset || !o.has_max ? hi : o.vmax;
     if (!(vlo <= vhi)) vlo = vhi = 0.0;  // no value entered the window
@@ -319,14 +320,16 @@ void profile_plot(Cdrprof& kept, const Arrays& a, int max_pieces) {
     double& ymax = o.flip ? ahi : vhi;
     opscal(ymin, ymax, kept.NLEVELY);
     opscal(xmin, xmax, kept.NLEVELX);
+    // The page's axes take a finite width only.
+    if (range_refused(vlo, vhi, true)) return;
     double tick = 0.0;
     if (!o.flip) {
         const double step = (xmax - xmin) / kept.NLEVELX;
-        kept.NLEVELX = static_cast<int>((xmax - xmin) / step + 0.10000000149011612);
+        kept.NLEVELX = ifix((xmax - xmin) / step + 0.10000000149011612);
         tick = ymin + (ymax - ymin) / kTickPart;
     } else {
         const double step = (ymax - ymin) / kept.NLEVELY;
-        kept.NLEVELY = static_cast<int>(ymax / step + 0.10000000149011612);
+        kept.NLEVELY = ifix(ymax / step + 0.10000000149011612);
         ymin = 0.0;
         tick = xmin + (xmax - xmin) / kTickPart;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "control/messages.hpp"
@@ -16,6 +17,7 @@
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
 #include "records/window.hpp"
+#include "support/convert.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
@@ -41,19 +43,31 @@ void line_ar(double x1, double y1, double x2, double y2) {
 
 // The common power of 1000 of a scale: from the first value, or from the
 // last when its logarithm is larger in magnitude (mdrsca), or when the first
-// is 0 (xdrsca). k returns the exponent of 1000.
+// is 0 (xdrsca). k returns the exponent of 1000. In double precision, and
+// kept to the normal doubles (10**-306 .. 10**306), so that any finite end
+// gives a finite factor; an end that is not finite (the plots refuse it
+// before they draw) counts as 0.
 double scale_factor(double first, double last, bool larger_of_two, int& k) {
-    const double e1 = first == 0.0 ? 0.0 : std::log10(std::abs(first));
-    const double e2 = last == 0.0 ? 0.0 : std::log10(std::abs(last));
-    double e = e1;
-    if (larger_of_two ? std::abs(e2) > std::abs(e1) : first == 0.0) e = e2;
-    k = static_cast<int>(e) / 3;
-    return static_cast<double>(std::pow(1000.0f, static_cast<float>(k)));
+    auto exponent = [](double v) {
+        return v == 0.0 || !std::isfinite(v) ? 0.0 : std::log10(std::abs(v));
+    };
+    const double e1 = exponent(first), e2 = exponent(last);
+    const bool second = larger_of_two ? std::abs(e2) > std::abs(e1) : first == 0.0;
+    k = std::clamp(ifix(second ? e2 : e1) / 3, -102, 102);
+    // A factor from a tiny end would put the other end's label beyond the
+    // doubles (1e-300 and 1e300): from the other end then.
+    auto fits = [&](double v) {
+        return !std::isfinite(v) || std::isfinite(v / std::pow(10.0, 3 * k));
+    };
+    if (!fits(first) || !fits(last)) k = std::clamp(ifix(second ? e1 : e2) / 3, -102, 102);
+    return std::pow(10.0, 3 * k);
 }
 
+// "10**" and the factor's exponent, in as many digits as it needs.
 std::string factor_text(int k) {
-    return 3 * k < 0 ? fmt::line("(A4,I3)", {"10**", 3 * k})
-                     : fmt::line("(A4,I2)", {"10**", 3 * k});
+    const int e = 3 * k;
+    const int w = std::max(e < 0 ? 3 : 2, static_cast<int>(std::to_string(e).size()));
+    return fmt::line("(A4,I" + std::to_string(w) + ")", {"10**", e});
 }
 
 // The five label positions of n intervals.
@@ -110,7 +124,8 @@ Line80 label_fmt(double div, double x) {
     }
     std::string text;
     if (d == 0) {
-        text = fmt::line("(I" + std::to_string(n) + ")", {static_cast<int>(std::trunc(v))});
+        // The integer the fixed text rounds to (0.9999999999999999 shows 1).
+        text = fmt::line("(I" + std::to_string(n) + ")", {nint(v)});
     } else if (v != 0.0 && (std::abs(v) > 1000.0 || std::abs(v) < 0.0010000000474974513)) {
         text = fmt::line("(E11.3)", {v});
         if (v > 0.0) text = text.substr(1, 10) + " ";
@@ -133,9 +148,22 @@ std::string label_fit(double div, double x, int width) {
     if (w >= t.size() || t.find_first_not_of(' ', w) == std::string_view::npos ||
         (fixed_point(t) && point < w))
         return std::string(t.substr(0, std::min(w, t.size())));
+    const double v = x / div;
+    if (!std::isfinite(v)) return std::string(w, '*');
+    // A value with digits before the point (label_fmt writes it in the
+    // exponent form above 1000): the fixed form with the fewest decimals
+    // that keeps the value to single precision, when that fits ("1000.05").
+    if (std::abs(v) >= 1.0) {
+        for (int decimals = 0; decimals <= 9; ++decimals) {
+            char buf[400];
+            const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            if (n <= 0 || n > width) break;
+            if (std::abs(std::strtod(buf, nullptr) - v) <= 1e-6 * std::abs(v))
+                return std::string(buf, static_cast<std::size_t>(n));
+        }
+    }
     // d.ddE-xx with as many of three significant digits as fit, the
     // exponent in as few digits as it needs (two at least).
-    const double v = x / div;
     for (int decimals = 2; decimals >= 0; --decimals) {
         char buf[32];
         const int n = std::snprintf(buf, sizeof buf, "%.*E", decimals, v);
@@ -148,12 +176,19 @@ void opscal(double& fmin, double& fmax, int& n) {
     static constexpr int kSteps[11] = {100, 125, 150, 175, 200, 250, 300, 375, 500, 625, 750};
     if (n < 1) n = 13;
     if (fmax == 0.0 && fmin == 0.0) fmax = 1.0;
-    const double d = (fmax - fmin) / static_cast<float>(n);
-    if (!(d / (std::abs(fmin) + std::abs(fmax)) >= 1e-6)) return;
+    // A range wider than the largest double is taken in halves: halving is
+    // exact, so the step of any other range is the same.
+    double d = (fmax - fmin) / static_cast<float>(n);
+    if (std::isinf(d)) d = (fmax / 2.0 - fmin / 2.0) / static_cast<float>(n) * 2.0;
+    if (!std::isfinite(d) || !(d / 2.0 / (std::abs(fmin) / 2.0 + std::abs(fmax) / 2.0) >= 1e-6))
+        return;
     const double g = std::log10(d);
     const int k = g >= 0.0 ? static_cast<int>(1.0 + g) : -static_cast<int>(-g);
+    const double p = std::pow(10.0, k);
+    double q = 1000.0 * d / p;
+    if (!std::isfinite(q)) q = d / p * 1000.0;
     // Rounding may put m a hair outside 100..1000.
-    const int m = std::clamp(static_cast<int>(1000.0 * d / std::pow(10.0, k)), 100, 1000);
+    const int m = std::clamp(ifix(q), 100, 1000);
     int entry = 1000;
     for (int i = 0; i < 11; ++i) {
         if (kSteps[i] == m) {
@@ -165,23 +200,30 @@ void opscal(double& fmin, double& fmax, int& n) {
             break;
         }
     }
-    const double s = static_cast<double>(static_cast<float>(entry)) / 1000.0 * std::pow(10.0, k);
+    const double s = static_cast<double>(static_cast<float>(entry)) / 1000.0 * p;
+    if (!std::isfinite(s) || !(s > 0.0)) return;
+    double lo = 0.0, hi = 0.0;
+    int steps = 0;
     if (fmin < 0.0 && fmax > 0.0) {
         const int a = static_cast<int>(1.0 - fmin / s), b = static_cast<int>(fmax / s + 1.0);
-        fmin = -a * s;
-        fmax = b * s;
-        n = a + b;
+        lo = -a * s;
+        hi = b * s;
+        steps = a + b;
     } else if (fmin >= 0.0) {
         const int b = static_cast<int>(fmax / s + 1.0), a = static_cast<int>(fmin / s);
-        n = b - a;
-        fmax = b * s;
-        fmin = a * s;
+        steps = b - a;
+        hi = b * s;
+        lo = a * s;
     } else {
         const int a = static_cast<int>(1.0 - fmin / s), b = static_cast<int>(-fmax / s);
-        n = a - b;
-        fmin = -a * s;
-        fmax = -b * s;
+        steps = a - b;
+        lo = -a * s;
+        hi = -b * s;
     }
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
+    fmin = lo;
+    fmax = hi;
+    n = steps;
 }
 
 //// scales and key ////
@@ -248,8 +290,8 @@ void xdrsca(int nx, int ny) {
     mfont(1);
     mtcolor(0, 1);
     const float sx = 78.0f / static_cast<float>(nx), sy = 60.0f / static_cast<float>(ny);
-    auto xv = [&](int i) { return cxmin.XMIN + (i - 1) * (cxmin.XMAX - cxmin.XMIN) / nx; };
-    auto yv = [&](int i) { return cxmin.YMIN + (i - 1) * (cxmin.YMAX - cxmin.YMIN) / ny; };
+    auto xv = [&](int i) { return scale_level(cxmin.XMIN, cxmin.XMAX, i, nx); };
+    auto yv = [&](int i) { return scale_level(cxmin.YMIN, cxmin.YMAX, i, ny); };
     line_ar(10.0, 25.0, 95.0, 25.0);
     line_ar(12.0, 23.0, 12.0, 90.0);
     // An axis whose ends are both 0 keeps factor 1.
@@ -285,7 +327,21 @@ void xdrsca(int nx, int ny) {
     }
 }
 
+double scale_level(double lo, double hi, int i, int n) {
+    constexpr double kScaled = 4096.0;
+    return kScaled * (lo / kScaled + (i - 1) * (hi / kScaled - lo / kScaled) / n);
+}
+
 //// legend and title ////
+
+std::string legend_value(double v) {
+    std::string t = label_fit(1.0, v, 15);
+    if (v != 0.0 && t.find_first_not_of(" -0.") == std::string::npos) {
+        t = fmt::line("(E11.3)", {v});
+        if (v > 0.0) t.erase(0, 1);
+    }
+    return t;
+}
 
 void flegen(std::string_view text, double value, int len) {
     if (clegend.NLEG >= MAX_LEGEND) return;
@@ -306,8 +362,8 @@ void legend() {
     mtcolor(0, 1);
     for (int i = 1; i <= nleg; ++i) {
         std::string t = clegend.LEGTXT(i).trimmed();
-        if (clegend.LEGVAL(i) != NO_LEGEND_VALUE) {
-            t += label_fit(1.0, clegend.LEGVAL(i), 15);
+        if (std::isfinite(clegend.LEGVAL(i))) {
+            t += legend_value(clegend.LEGVAL(i));
             while (!t.empty() && t.back() == ' ') t.pop_back();
         }
         text_at(105, 3 * (nleg - i) + 20, t, static_cast<int>(std::min<std::size_t>(t.size(), 80)));
@@ -374,8 +430,10 @@ void widen_frame(double lo, double hi, double& fmin, double& fmax) {
 void widen_range(double& fmin, double& fmax) {
     if (fmax != fmin) return;
     const double c = fmin, w = std::max(0.1 * std::abs(c), 1.0);
-    fmin = c - w;
-    fmax = c + w;
+    // Near the largest double the wider end stops there.
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    fmin = std::max(c - w, -kLargest);
+    fmax = std::min(c + w, kLargest);
 }
 
 bool plot_refused(int icomp) {
@@ -387,6 +445,19 @@ bool plot_refused(int icomp) {
         return true;
     }
     return false;
+}
+
+bool range_refused(double lo, double hi, bool axis) {
+    const char* text = nullptr;
+    if (!std::isfinite(lo))
+        text = "** MIN= NOT A FINITE NUMBER: NO PLOT **";
+    else if (!std::isfinite(hi))
+        text = "** MAX= NOT A FINITE NUMBER: NO PLOT **";
+    else if (axis && !std::isfinite(hi - lo))
+        text = "** MAX= - MIN= TOO LARGE FOR AN AXIS: NO PLOT **";
+    if (text == nullptr) return false;
+    ffldou(0, MSG_ERROR, text);
+    return true;
 }
 
 void nothing_to_draw() {

@@ -8,6 +8,7 @@
 // set_legend_line) and legend; endpl.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -22,15 +23,27 @@ Line80 label_fmt(double div, double x);
 // The label of x/div as a scale, axis or legend shows it in width
 // characters: the first width characters of label_fmt's text when they hold
 // all of it, or all but decimals of a fixed-point text; otherwise (an
-// exponent or digits before the point would be cut) the value in the form
-// d.ddE-xx with as many of three significant digits as fit and the whole
-// exponent ("8.00E-04", "-8.0E-04", "1.0E-300"); width asterisks when not
-// even that fits.
+// exponent or digits before the point would be cut) a value of 1 or more in
+// the fixed form with the fewest decimals that keeps it to single precision
+// when that fits ("1000.05"), else the value in the form d.ddE-xx with as
+// many of three significant digits as fit and the whole exponent
+// ("8.00E-04", "-8.0E-04", "1.0E-300"); width asterisks when not even that
+// fits, or for a value that is not finite.
 std::string label_fit(double div, double x, int width);
+// A legend line's value: label_fit's text in 15 characters, or the
+// exponent form of label_fmt where that text would show a nonzero value as
+// 0 (" 0.100E-28").
+std::string legend_value(double v);
 // Widens [fmin, fmax] to multiples of a readable step (a table entry times a
 // power of 10) and sets n, the wished number of intervals on entry (below 1
-// taken as 13), to the number of steps.
+// taken as 13), to the number of steps. A range too narrow for a step, not
+// finite, or whose widened ends would not fit a double stays as it is.
 void opscal(double& fmin, double& fmax, int& n);
+// Level i of n + 1 from lo to hi, lo + (i - 1) * (hi - lo) / n, with the
+// same roundings for any range of up to 4096 steps but computed on values
+// scaled by a power of 2, so that a range wider than the largest double has
+// its levels.
+double scale_level(double lo, double hi, int i, int n);
 // The colour scale of n bands with the n+1 level values lev(1..n+1): band i in
 // colour i when icolf is 1, else all in colour 1; labels divided by a common
 // power of 1000, written as "10**" and its exponent.
@@ -40,8 +53,8 @@ void gdrsca();
 // The axes of an x-y graph over cxmin with nx and ny intervals.
 void xdrsca(int nx, int ny);
 // Queues a legend line: len characters of text (all of it when len < 0, at
-// most 80) and a value (NO_LEGEND_VALUE for text only). Lines beyond 20 are
-// dropped.
+// most 80) and a value (NO_LEGEND_VALUE, or any value that is not finite,
+// for text only). Lines beyond 20 are dropped.
 void flegen(std::string_view text, double value, int len = -1);
 // Draws the queued lines, keeps their count for a repaint and empties the queue.
 void legend();
@@ -58,15 +71,26 @@ extern StampRoutine plot_stamp;
 
 //// what every plot shares ////
 
+// The start values of a search for the smallest and the largest value: the
+// first value found replaces each, whatever its size.
+constexpr double kNoMin = std::numeric_limits<double>::infinity();
+constexpr double kNoMax = -std::numeric_limits<double>::infinity();
+
 // The frame: [lo, hi] widened by 10% on each side; a zero-width range
 // becomes c +- max(0.1|c|, 1).
 void widen_frame(double lo, double hi, double& fmin, double& fmax);
-// A zero-width value range widened the same way about its centre.
+// A zero-width value range widened the same way about its centre, no end
+// beyond the largest double.
 void widen_range(double& fmin, double& fmax);
 // The refusals before a plot starts: no usable mesh, or a component code that
 // names a solution component above NREQNS, or 100 (" **UNKNOWN COMPONENT ").
 // True when the plot is refused.
 bool plot_refused(int icomp);
+// The refusal of a plot whose value range lo..hi cannot be scaled: an end
+// that is not finite (a value or limit of infinity or not-a-number), or, for
+// values drawn along an axis, a width beyond the largest double. The message
+// names MIN= or MAX=; true when the plot is refused.
+bool range_refused(double lo, double hi, bool axis = false);
 // "NOTHING TO DRAW": no element was taken.
 void nothing_to_draw();
 // The "SET=" legend line when the current set is not the whole mesh.

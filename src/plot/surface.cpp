@@ -156,7 +156,7 @@ void surface(Call& c) {
     // Range pass.
     Sampled s;
     field::Box box;
-    double fmin = 1e10, fmax = -1e10;
+    double fmin = kNoMin, fmax = kNoMax;
     int taken = 0, n = 0;
     each_taken([&](int nel) {
         element_station(c, nel);
@@ -180,6 +180,7 @@ void surface(Call& c) {
     field::settle_limits(c.limits, c.first, fmin, fmax, k.IRESET, k.FMINL, k.FMAXL);
     k.IROUT = 100;
     field::range_message(35, fmin, fmax);
+    if (range_refused(k.FMINL, k.FMAXL) || range_refused(fmin, fmax)) return;
     cxmin.XMIN = box.xmin;
     cxmin.XMAX = box.xmax;
     cxmin.YMIN = box.ymin;

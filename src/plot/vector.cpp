@@ -112,8 +112,8 @@ void sample(const VectorKept& k, int nel, const double* u1, const double* u2, in
 // element is taken.
 bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double& lmax) {
     field::Box box;
-    k.VMIN = 1e10;
-    k.VMAX = -1e10;
+    k.VMIN = kNoMin;
+    k.VMAX = kNoMax;
     lmax = -1e10;
     int taken = 0;
     each_taken([&](int nel) {

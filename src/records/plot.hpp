@@ -3,6 +3,8 @@
 // picture by refinement level.
 #pragma once
 
+#include <limits>
+
 #include "records/limits.hpp"
 #include "support/array.hpp"
 #include "support/word.hpp"
@@ -10,7 +12,9 @@
 namespace kavren {
 
 // Legend lines queued by flegen and drawn (then emptied) by legend.
-constexpr double NO_LEGEND_VALUE = 1e10;  // a line with this value shows its text alone
+// A line with this value shows its text alone: no value a plot shows is
+// infinite.
+constexpr double NO_LEGEND_VALUE = std::numeric_limits<double>::infinity();
 struct Clegend {
     Arr1<Line80, MAX_LEGEND> LEGTXT;  // text of each line
     Arr1<double, MAX_LEGEND> LEGVAL;  // value of each line, NO_LEGEND_VALUE for none

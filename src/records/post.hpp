@@ -2,6 +2,8 @@
 // to the next for the whole run.
 #pragma once
 
+#include <limits>
+
 #include "support/word.hpp"
 
 namespace kavren {
@@ -18,8 +20,12 @@ struct Cdrprof {
     int IROUT = 0;                           // 100 once the plot has run
     int NLEVELX = 13, NLEVELY = 13;          // divisions of the arc-length and value axes
     int NUMPNT = 17;                         // points on a whole side of an initial element
-    double YMINL[2] = {1e10, 1e10};          // smallest value found: normal, flipped axes
-    double YMAXL[2] = {-1e10, -1e10};        // largest value found
+    // The smallest and largest value found, normal and flipped axes; none yet
+    // at first.
+    double YMINL[2] = {std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::infinity()};
+    double YMAXL[2] = {-std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()};
 };
 
 extern Cpost cpost;

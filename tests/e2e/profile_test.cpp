@@ -90,16 +90,17 @@ TEST(Profile, FlippedAxesKeepTheLine) {
     EXPECT_TRUE(has_text(ps, "(PROFILE=BOT"));
 }
 
-TEST(Profile, AxisLabelsAboveAThousandKeepTheirWholeExponent) {
+TEST(Profile, AxisLabelsAboveAThousandKeepTheirWholeValue) {
     // 259 intervals of 62.5 from -62.5: the value axis has no common factor
     // (its first value is below 1000) and labels up to 16062.5, which the 8
-    // characters of a label used to cut after "E+". The value axis is the
-    // picture's y, or its x with FLIP-XY.
+    // characters of a label used to cut after "E+"; they keep their whole
+    // value in the fixed form, which fits. The value axis is the picture's y,
+    // or its x with FLIP-XY.
     auto r = run(row(4) +
                  "PROFILE=BOT,MIN=-50,MAX=16000,LEVELY=259,LASER=AXIS\n"
                  "PROFILE=BOT,FLIP-XY,MIN=-50,MAX=16000,LEVELX=259,LASER=FLIP\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);
-    const Lines values = {"-62.5", "3.94E+03", " 8000", "1.21E+04", "1.61E+04"};
+    const Lines values = {"-62.5", "3937.5", " 8000", "12062.5", "16062.5"};
     const std::string axis = r.file("print/axis"), flip = r.file("print/flip");
     renders(axis);
     renders(flip);

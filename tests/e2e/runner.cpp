@@ -566,17 +566,18 @@ void collect_seeds(const Project& project, const Run& run) {
 }
 
 // Every plot file a run leaves in print/ is checked for number labels that
-// have lost part of their exponent, so that each case that draws a plot
-// checks its labels whether or not it reads the file.
+// have lost part of their exponent or show no number (infinity,
+// not-a-number, asterisks), so that each case that draws a plot checks its
+// labels whether or not it reads the file.
 void check_plot_labels(const Run& run) {
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(run.dir / "print", ec);
          !ec && it != fs::end(it); it.increment(ec)) {
         const std::string ps = read_file(it->path());
         if (ps.rfind("%!", 0) != 0) continue;
-        for (const std::string& label : cut_labels(ps))
+        for (const std::string& what : bad_labels(ps))
             ADD_FAILURE() << "plot file " << fs::relative(it->path(), run.dir).string()
-                          << " shows the label \"" << label << "\" with its exponent cut";
+                          << " shows " << what;
     }
 }
 

@@ -264,6 +264,63 @@ TEST(RunnerSelfTest, ReportsAPlotFileWithACutLabel) {
     EXPECT_EQ(shown_texts(r.file("print/b")), (std::vector<std::string>{"8.00E-04", "TYPE E"}));
 }
 
+TEST(RunnerSelfTest, LabelsThatShowNoNumber) {
+    const struct {
+        const char* text;
+        bool none;
+    } kCases[] = {
+        {"INF", true},          {"-INF     ", true},   {" -NAN", true},       {"nan", true},
+        {"-nan(0x8)", true},    {"Infinity", true},    {"MAX=-NAN", true},    {"MIN= INF", true},
+        {"10****", true},       {"********", true},    {"-0.1**", true},      {"MIN=*****", true},
+        {"10** 3", false},      {"10**-300", false},   {"10**300", false},    {"1.0E-300", false},
+        {" 0.150+301", false},  {"INFLOW", false},     {"NANO", false},       {"", false},
+        {"MIN= 0.100E-28", false}, {"PROJECT: job", false}, {"SET=", false},   {"1000.05", false},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(no_number(c.text), c.none) << "'" << c.text << "'";
+}
+
+TEST(RunnerSelfTest, ReportsAPlotFileWithALabelThatShowsNoNumber) {
+    const std::string head = "printf '%%!x   file: a\\n";
+    RunResult r;
+    EXPECT_NONFATAL_FAILURE(r = sh(head + "  90 rotate (-NAN    ) show stroke -90 rotate\\n' > print/n"),
+                            "print/n shows the label \"-NAN\" that shows no number");
+    EXPECT_NONFATAL_FAILURE(r = sh(head + "  90 rotate (10****) show stroke -90 rotate\\n' > print/f"),
+                            "print/f shows the label \"10****\" that shows no number");
+    EXPECT_NONFATAL_FAILURE(r = sh(head + "  90 rotate (MAX=INF) show stroke -90 rotate\\n' > print/m"),
+                            "print/m shows the label \"MAX=INF\" that shows no number");
+    // A factor with three exponent digits passes.
+    r = sh(head + "  90 rotate (10**-300) show stroke -90 rotate\\n' > print/g");
+    EXPECT_EQ(shown_texts(r.file("print/g")), (std::vector<std::string>{"10**-300"}));
+}
+
+TEST(RunnerSelfTest, ValuesOfLabelsAndFactors) {
+    const struct {
+        const char* text;
+        bool number;
+        double value;
+    } kCases[] = {
+        {" 5      ", true, 5.0},       {"-2.5", true, -2.5},        {"1000.05", true, 1000.05},
+        {"8.00E-04", true, 8e-4},      {"1.0E-300", true, 1e-300},  {" 0.150+301", true, 1.5e300},
+        {"-0.100-299", true, -1e-300}, {"1.5E3", true, 1500.0},     {"-1E+300", true, -1e300},
+        {"E-04", false, 0.0},          {"1.0E", false, 0.0},        {"INF", false, 0.0},
+        {"", false, 0.0},              {"1.0E-3x", false, 0.0},     {"0.5.5", false, 0.0},
+    };
+    for (const auto& c : kCases) {
+        double v = 0.0;
+        EXPECT_EQ(label_value(c.text, v), c.number) << "'" << c.text << "'";
+        if (c.number) {
+            EXPECT_DOUBLE_EQ(v, c.value) << "'" << c.text << "'";
+        }
+    }
+    int e = 0;
+    EXPECT_TRUE(factor_exponent("10** 3", e));
+    EXPECT_EQ(e, 3);
+    EXPECT_TRUE(factor_exponent("10**-300", e));
+    EXPECT_EQ(e, -300);
+    EXPECT_FALSE(factor_exponent("10****", e));
+    EXPECT_FALSE(factor_exponent(" 5", e));
+}
+
 TEST(RunnerSelfTest, ShowGivesStatusStreamsAndErrorFiles) {
     const auto r =
         sh("echo listing line; echo stderr line >&2; echo 'BAD COMMAND' > decks/x.err; "

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -138,7 +139,12 @@ TEST_F(MapcndTest, AnEmptySetShowsNoDisplacementInTheLegend) {
     record("ELSET=PART");
     mapcnd(du(), dv());
     const auto w = texts();
-    EXPECT_NE(std::find(w.begin(), w.end(), "MIN= 0"), w.end());
+    // The smallest displacement is 0 up to rounding, which the legend shows
+    // as it is: a value that is not 0 never reads as 0.
+    const auto min = std::find_if(w.begin(), w.end(),
+                                  [](const std::string& t) { return t.rfind("MIN=", 0) == 0; });
+    ASSERT_NE(min, w.end());
+    EXPECT_LT(std::abs(std::stod(min->substr(4))), 1e-15) << *min;
     EXPECT_NE(std::find(w.begin(), w.end(), "MAX= 1"), w.end());
 }
 

@@ -8,9 +8,11 @@
 
 #include "control/utility.hpp"
 #include "hpmesh/geometry.hpp"
+#include "plot/options.hpp"
 #include "plot/scales.hpp"
 #include "plot_fixture.hpp"
 #include "records/errmap.hpp"
+#include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "records/plot.hpp"
 
@@ -123,6 +125,41 @@ TEST_F(ErrorMapTest, BandsFillTheElementsAndTheLegendSumsTheErrors) {
     // The plot fits the stretched square [0, 2]^2: y up to log2(1 + 2), x to 2.
     EXPECT_NEAR(cxmin.YMAX - cxmin.YMIN, 1.100000023841858 * std::log2(3.0), 1e-7);
     EXPECT_NEAR(cxmin.XMAX - cxmin.XMIN, 1.100000023841858 * 2.0, 1e-9);
+}
+
+// A limit or an error that is not finite: the map is refused, naming the end,
+// before anything is drawn; a range wider than the largest double is drawn
+// with its levels. The routine is called with the value put in the field.
+TEST_F(ErrorMapTest, LimitsOrErrorsThatAreNotFiniteAreRefusedAndTheWidestRangeDrawn) {
+    MeshBuilder b(2, 2);
+    ASSERT_EQ(b.build(), "");
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        const char* field;
+        double value;
+        double error;  // of element 4
+        const char* message;
+    } kCases[] = {
+        {"MIN", nan, 0.5, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MAX", inf, 0.5, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+        {nullptr, 0.0, inf, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+    };
+    for (const auto& c : kCases) {
+        for (int nel = 1; nel <= 4; ++nel) set_error(nel, 0.1 * nel);
+        set_error(4, c.error);
+        record(c.field != nullptr ? "DISERR=2,MIN=0,MAX=1,LEVEL=4" : "DISERR=2,RESET");
+        if (c.field != nullptr) iodata.FVALUE(option_field(c.field)) = c.value;
+        screen->drawn.clear();
+        const std::string before = errors_filed();
+        diserr(err.data());
+        EXPECT_TRUE(screen->of(Drawn::FILL).empty()) << c.message;
+        EXPECT_TRUE(screen->of(Drawn::TEXT).empty()) << c.message;
+        EXPECT_NE(errors_filed().find(c.message, before.size()), std::string::npos) << c.message;
+    }
+    for (int nel = 1; nel <= 4; ++nel) set_error(nel, 0.25 * nel - 0.01);
+    const std::vector<Drawn> fills = draw("DISERR=2,MIN=-1.7E308,MAX=1.7E308,LEVEL=4");
+    ASSERT_EQ(fills.size(), 4u);
+    for (const Drawn& f : fills) EXPECT_EQ(f.cell, 56 + 3);  // all just above 0, in band 3
 }
 
 TEST_F(ErrorMapTest, MonochromeDisplayWritesTheBandNumbersInsteadOfFills) {

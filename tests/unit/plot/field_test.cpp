@@ -14,9 +14,11 @@
 
 #include "plot/artcoord.hpp"
 #include "plot/field_plots.hpp"
+#include "plot/options.hpp"
 #include "plot/scales.hpp"
 #include "plot_fixture.hpp"
 #include "records/debug.hpp"
+#include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "records/plot.hpp"
 
@@ -163,6 +165,44 @@ TEST_F(FieldTest, ContourLimitsGivenAreKeptUntilReset) {
     twodim();
     EXPECT_LT(k.FMAXL, 5.0);  // the limits of the last plot, rounded again
     EXPECT_NEAR(k.FMAX, 10.0, 1e-9);
+}
+
+// A limit that is not finite (which the reader refuses in a record) or a
+// field value that is not: the map is refused, naming the end, before
+// anything is drawn. The routine is called with the value put in the field.
+TEST_F(FieldTest, ContourOfALimitOrValueThatIsNotFiniteIsRefused) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        const char* field;
+        double value;
+        double solution;  // the value everywhere, or 1 for u = x
+        const char* message;
+    } kCases[] = {
+        {"MIN", nan, 1.0, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MAX", inf, 1.0, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MIN", -inf, 1.0, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {nullptr, 0.0, inf, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+    };
+    auto said = [&](const std::string& message) {
+        const std::string err = file("decks/t.err");
+        int n = 0;
+        for (std::size_t at = err.find(message); at != std::string::npos;
+             at = err.find(message, at + 1))
+            ++n;
+        return n;
+    };
+    for (const auto& c : kCases) {
+        fill_solution([&](double x, double) { return c.solution == 1.0 ? x : c.solution; });
+        record(c.field != nullptr ? "TWODIM,MIN=0,MAX=1,RESET" : "TWODIM,RESET");
+        if (c.field != nullptr) iodata.FVALUE(option_field(c.field)) = c.value;
+        const int before = said(c.message);
+        twodim();
+        EXPECT_TRUE(screen->of(Drawn::FILL).empty()) << c.message;
+        EXPECT_TRUE(screen->of(Drawn::TEXT).empty()) << c.message;
+        EXPECT_EQ(said(c.message), before + 1) << c.message;
+    }
 }
 
 TEST_F(FieldTest, ContourZoomFirstCallIgnoredAndResetDrawsAll) {

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "hpmesh/geometry.hpp"
+#include "plot/options.hpp"
 #include "plot/sample.hpp"
 #include "plot_fixture.hpp"
+#include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "records/post.hpp"
 #include "records/window.hpp"
@@ -252,6 +254,43 @@ TEST_F(DrprofTest, FoundRangeCarriesUnderNoResetAndWhileMinIsGiven) {
     drprof(cunew.UNEW.data(), ICOLU_ROWS, -1);
     EXPECT_NEAR(cdrprof.YMINL[0], 1.0, 1e-12);
     EXPECT_NEAR(cdrprof.YMAXL[0], 2.0, 1e-12);
+}
+
+// A limit that is not finite (which the reader refuses in a record) or a
+// value axis wider than the largest double: the plot is refused, naming the
+// end, before anything is drawn. The routine is called with the value put in
+// the field.
+TEST_F(DrprofTest, ALimitThatIsNotFiniteOrAnAxisTooWideIsRefused) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    fill_solution([](double x, double) { return x; });
+    cprofi = Cprofi{};
+    side_one(1, 1);
+    cprofi.IPCUR = 1;
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const struct {
+        const char* record;
+        const char* field;
+        double value;
+        const char* message;
+    } kCases[] = {
+        {"MIN=0,MAX=1", "MIN", nan, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MIN=0", "MIN", inf, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MAX=1", "MAX", -inf, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+        {"FLIP-XY,MAX=1", "MAX", nan, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+        {"MIN=-1.7E308,MAX=1.7E308", nullptr, 0.0,
+         "** MAX= - MIN= TOO LARGE FOR AN AXIS: NO PLOT **"},
+    };
+    for (const auto& c : kCases) {
+        record(c.record);
+        if (c.field != nullptr) iodata.FVALUE(option_field(c.field)) = c.value;
+        screen->drawn.clear();
+        const std::string before = file("decks/t.err");
+        drprof(cunew.UNEW.data(), ICOLU_ROWS, -1);
+        EXPECT_TRUE(screen->drawn.empty()) << c.record;
+        EXPECT_NE(file("decks/t.err").find(c.message, before.size()), std::string::npos)
+            << c.record;
+    }
 }
 
 //// two arrays on one graph ////

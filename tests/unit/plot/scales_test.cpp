@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "../../e2e/postscript_texts.hpp"
 #include "plot_fixture.hpp"
 #include "records/control.hpp"
 #include "records/io.hpp"
@@ -28,7 +29,10 @@ TEST(LabelFmt, TheStatedValues) {
                   {1234.5, " 0.123E+04"},
                   {5000.0, " 5000"},
                   {0.25, "0.25"},
-                  {-0.0002, " -0.200E-03"}};
+                  {-0.0002, " -0.200E-03"},
+                  {0.9999999999999999, " 1"},
+                  {-0.9999999999999999, " -1"},
+                  {1e300 / 1e300, " 1"}};
     for (const auto& c : kCases) EXPECT_EQ(label_fmt(1.0, c.x).trimmed(), c.text) << c.x;
     EXPECT_EQ(label_fmt(1000.0, 5000.0).trimmed(), " 5");
 }
@@ -57,12 +61,21 @@ TEST(LabelFit, KeepsWhatFitsAndWritesTheRestWithItsWholeExponent) {
         {1.0, 0.000283, 8, "2.83E-04"},
         {1.0, -0.0008, 8, "-8.0E-04"},
         {1.0, 0.00099996, 8, "1.00E-03"},
-        {1.0, 2412.5, 8, "2.41E+03"},
-        {1.0, 123456.7, 8, "1.23E+05"},
-        {1.0, -98765.4, 8, "-9.9E+04"},
         {1e-3, 2e-7, 8, "2.00E-04"},
-        // Digits before the point that would be cut.
-        {1.0, 12345678.0, 8, "1.23E+07"},
+        // Above 1000: the fixed form with the fewest decimals that keeps the
+        // value, where it fits.
+        {1.0, 2412.5, 8, "2412.5"},
+        {1.0, 123456.7, 8, "123456.7"},
+        {1.0, -98765.4, 8, "-98765.4"},
+        {1.0, 1000.05, 8, "1000.05"},
+        {1.0, 999.9 + 3.0 * 0.05, 8, "1000.05"},
+        {1.0, -1000.05, 8, "-1000.05"},
+        {1.0, 1000.005, 8, "1000.005"},
+        {1.0, 1234.5678, 8, "1234.568"},
+        {1.0, 12345678.0, 8, "12345678"},
+        {1.0, 123456789.0, 8, "1.23E+08"},
+        {1.0, 1000.0001, 8, "1000"},
+        {1.0, 1000.01, 6, "1E+03"},
         // Three exponent digits, which label_fmt writes without the letter.
         {1.0, 1.5e300, 8, "1.5E+300"},
         {1.0, -1e300, 8, "-1E+300"},
@@ -72,7 +85,12 @@ TEST(LabelFit, KeepsWhatFitsAndWritesTheRestWithItsWholeExponent) {
         {1.0, 0.0008, 4, "****"},
         {1.0, -0.0008, 5, "*****"},
         {1.0, 5.0, 2, " 5"},
-        {1.0, 5.0, 1, "*"},
+        {1.0, 5.0, 1, "5"},
+        {1.0, 25.0, 1, "*"},
+        // Not a number at all.
+        {1.0, std::nan(""), 8, "********"},
+        {1.0, HUGE_VAL, 8, "********"},
+        {1.0, -HUGE_VAL, 3, "***"},
         {1.0, 0.0008, 0, ""},
         {1.0, 0.0008, -1, ""},
     };
@@ -95,6 +113,57 @@ TEST(Opscal, TheStatedCases) {
         EXPECT_NEAR(a, c.rmin, 1e-12) << c.fmin << " " << c.fmax;
         EXPECT_NEAR(b, c.rmax, 1e-12) << c.fmin << " " << c.fmax;
         EXPECT_EQ(n, c.rn) << c.fmin << " " << c.fmax;
+    }
+}
+
+TEST(LegendValue, ANonzeroValueNeverShowsAsZero) {
+    const struct {
+        double v;
+        const char* text;
+    } kCases[] = {
+        {0.05, "0.05"},          {0.0, " 0"},            {25.0, " 25"},
+        {1e-29, " 0.100E-28"},   {-1.05e-29, " -0.105E-28"}, {1e-300, " 0.100-299"},
+        {1e30, " 0.100E+31"},    {-1e30, " -0.100E+31"},  {1.5e300, " 0.150+301"},
+        {1e10, " 0.100E+11"},    {-1e10, " -0.100E+11"},
+    };
+    for (const auto& c : kCases) {
+        std::string t = legend_value(c.v);
+        t.erase(t.find_last_not_of(' ') + 1);
+        EXPECT_EQ(t, c.text) << c.v;
+    }
+}
+
+TEST(Opscal, RangesAtTheEndsOfTheDoublesAndValuesThatAreNotFinite) {
+    const struct {
+        double fmin, fmax;
+    } kCovered[] = {{-1.7e308, 1.7e308}, {1e300, 1.7e308}, {-1.7e308, -1e308}, {0.0, 1e-300},
+                    {-1e-300, 1e-300},   {1e-50, 3e-50},   {-1e-300, 1e300}};
+    for (const auto& c : kCovered) {
+        double a = c.fmin, b = c.fmax;
+        int n = 13;
+        opscal(a, b, n);
+        EXPECT_TRUE(std::isfinite(a) && std::isfinite(b)) << c.fmin << " " << c.fmax;
+        EXPECT_LE(a, c.fmin);
+        EXPECT_GE(b, c.fmax);
+        ASSERT_GE(n, 1);
+        // Rounded to a readable step: 1, 1.25, ... 7.5 times a power of 10.
+        const double s = (b / 2.0 - a / 2.0) / n * 2.0;
+        const double m = s / std::pow(10.0, std::floor(std::log10(s) + 1e-9));
+        bool readable = false;
+        for (double st : {1.0, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 3.75, 5.0, 6.25, 7.5, 10.0})
+            readable |= std::abs(m - st) < 1e-6 * st;
+        EXPECT_TRUE(readable) << c.fmin << " " << c.fmax << " step " << s;
+    }
+    // Unchanged: what has no finite step.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    for (const auto& c : {std::pair{nan, 1.0}, std::pair{0.0, nan}, std::pair{-inf, 1.0},
+                          std::pair{0.0, inf}, std::pair{-inf, inf}}) {
+        double a = c.first, b = c.second;
+        int n = 7;
+        opscal(a, b, n);
+        EXPECT_TRUE(a == c.first || (std::isnan(a) && std::isnan(c.first)));
+        EXPECT_TRUE(b == c.second || (std::isnan(b) && std::isnan(c.second)));
+        EXPECT_EQ(n, 7);
     }
 }
 
@@ -152,6 +221,115 @@ TEST_F(ScalesTest, ColourScaleWritesItsFactorAndDividesItsLabels) {
     // Bands 1..4 in their colours, 20 percent wide.
     const auto fills = screen->of(Drawn::FILL);
     ASSERT_EQ(fills.size(), 5u);
+}
+
+// Ranges from the smallest doubles to the largest, of one sign and of both.
+const struct ScaleRange {
+    double lo, hi;
+} kScaleRanges[] = {
+    {0.0, 1e-300},       {-1e-300, 1e-300},   {-1e-50, 3e-50},     {1e-30, 2e-30},
+    {-1e30, 1e30},       {1e300, 2e300},      {-1.5e300, 1.5e300}, {-1.7e308, 1.7e308},
+    {999.9, 1000.1},     {-2e-50, 1e30},      {-1e-300, 1e300},    {-7.0, -2.0},
+    {0.0, 1.1},          {-1e-61, 5e-61},     {-3e-5, -1e-5},      {1234.5, 1987.25},
+};
+
+// The labels of a scale read back: each label times its common factor is
+// within a quarter of a level's step of the level it stands at, and no label
+// shows anything but a number.
+void expect_labels_at(const std::vector<std::string>& labels, const std::string& factor,
+                      const long double* at, long double step, const ScaleRange& r) {
+    SCOPED_TRACE(::testing::Message() << r.lo << " .. " << r.hi << " factor '" << factor << "'");
+    int e = 0;
+    if (!factor.empty()) {
+        EXPECT_TRUE(kavren::e2e::factor_exponent(factor, e)) << factor;
+    }
+    ASSERT_EQ(labels.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        double v = 0.0;
+        EXPECT_FALSE(kavren::e2e::no_number(labels[i]) || kavren::e2e::cut_exponent(labels[i]))
+            << labels[i];
+        ASSERT_TRUE(kavren::e2e::label_value(labels[i], v)) << "'" << labels[i] << "'";
+        const long double shown = static_cast<long double>(v) * std::pow(10.0L, e);
+        EXPECT_LE(std::fabs(shown - at[i]), step / 4) << "'" << labels[i] << "' at " << double(at[i]);
+    }
+}
+
+TEST_F(ScalesTest, ColourScaleLabelsAreTheirLevelsForAnyFiniteRange) {
+    for (const ScaleRange& r : kScaleRanges) {
+        open_window();
+        iscale.ILAYF = 0;
+        constexpr int n = 13;
+        double lev[n + 1];
+        for (int i = 0; i <= n; ++i) lev[i] = scale_level(r.lo, r.hi, i + 1, n);
+        mdrsca(lev, n, 1);
+        std::vector<std::string> labels;
+        std::string factor;
+        for (const std::string& t : texts()) (t.rfind("10**", 0) == 0 ? factor : labels.emplace_back()) = t;
+        const long double step = (static_cast<long double>(r.hi) - r.lo) / n;
+        long double at[5];
+        const int js[5] = {1, n / 4 + 1, n / 2 + 1, n - n / 4 + 1, n + 1};
+        for (int i = 0; i < 5; ++i) at[i] = r.lo + (js[i] - 1) * step;
+        expect_labels_at(labels, factor, at, step, r);
+    }
+}
+
+TEST_F(ScalesTest, AxisLabelsAreTheirTicksForAnyFiniteRange) {
+    for (const ScaleRange& r : kScaleRanges) {
+        open_window();
+        cxmin = {0.0, 1.0, r.lo, r.hi};
+        constexpr int ny = 14;
+        xdrsca(4, ny);
+        // The x axis from 0 keeps factor 1: its five labels, then the y axis'.
+        std::vector<std::string> labels;
+        std::string factor;
+        for (const std::string& t : texts()) (t.rfind("10**", 0) == 0 ? factor : labels.emplace_back()) = t;
+        ASSERT_EQ(labels.size(), 10u);
+        labels.erase(labels.begin(), labels.begin() + 5);
+        const long double step = (static_cast<long double>(r.hi) - r.lo) / ny;
+        long double at[5];
+        const int js[5] = {1, ny / 4 + 1, ny / 2 + 1, ny - ny / 4 + 1, ny + 1};
+        for (int i = 0; i < 5; ++i) at[i] = r.lo + (js[i] - 1) * step;
+        expect_labels_at(labels, factor, at, step, r);
+    }
+}
+
+TEST_F(ScalesTest, ScalesHandedValuesThatAreNotFiniteShowNoNumberWithoutFault) {
+    // The plots refuse such ranges before they draw; the scales themselves
+    // stay defined: the common factor 1 and asterisks for the labels.
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    open_window();
+    iscale.ILAYF = 0;
+    const double lev[5] = {nan, 0.0, 1.0, 2.0, inf};
+    mdrsca(lev, 4, 1);
+    for (const std::string& t : texts()) {
+        EXPECT_EQ(t.find("10**"), std::string::npos) << t;
+        EXPECT_EQ(t.find_first_of("INFAinfa"), std::string::npos) << t;
+    }
+    open_window();
+    cxmin = {nan, 1.0, -inf, inf};
+    xdrsca(4, 4);
+    for (const std::string& t : texts()) EXPECT_EQ(t.find_first_of("INFAinfa"), std::string::npos) << t;
+}
+
+TEST_F(ScalesTest, RangeRefusedNamesTheEndThatIsNotFiniteOrAnAxisTooWide) {
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    EXPECT_FALSE(range_refused(-1.7e308, 1.7e308));
+    EXPECT_FALSE(range_refused(-1e308, 1e307, true));
+    EXPECT_EQ(file("decks/t.err"), "");
+    const struct {
+        double lo, hi;
+        bool axis;
+        const char* message;
+    } kCases[] = {
+        {nan, 1.0, false, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {0.0, inf, false, "** MAX= NOT A FINITE NUMBER: NO PLOT **"},
+        {-inf, 0.0, true, "** MIN= NOT A FINITE NUMBER: NO PLOT **"},
+        {-1.7e308, 1.7e308, true, "** MAX= - MIN= TOO LARGE FOR AN AXIS: NO PLOT **"},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_TRUE(range_refused(c.lo, c.hi, c.axis));
+        EXPECT_NE(file("decks/t.err").find(c.message), std::string::npos) << c.message;
+    }
 }
 
 TEST_F(ScalesTest, OrderKeyInBothLayouts) {
