@@ -33,37 +33,61 @@ inline std::vector<std::string> shown_texts(const std::string& ps) {
     return v;
 }
 
+// Text with its leading and trailing blanks taken off.
+inline std::string_view trimmed(std::string_view text) {
+    const std::size_t b = text.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return text.substr(b, text.find_last_not_of(' ') - b + 1);
+}
+
+// The value text of a shown text: after the last '=' of a legend line, blanks
+// trimmed.
+inline std::string_view value_part(std::string_view text) {
+    if (const std::size_t eq = text.rfind('='); eq != std::string_view::npos)
+        text.remove_prefix(eq + 1);
+    return trimmed(text);
+}
+
+// A left-to-right scan of a number label: a sign, digits, a point.
+struct LabelScan {
+    std::string_view text;
+    std::size_t i = 0;
+    std::size_t digits() {
+        const std::size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
+        return i - from;
+    }
+    bool sign() {
+        if (i < text.size() && (text[i] == '-' || text[i] == '+')) return ++i, true;
+        return false;
+    }
+    // The sign and digits of the mantissa, with its point: how many digits.
+    std::size_t mantissa() {
+        sign();
+        std::size_t n = digits();
+        if (i < text.size() && text[i] == '.') {
+            ++i;
+            n += digits();
+        }
+        return n;
+    }
+};
+
 // True when text, or the value after the last '=' of a legend line, is a
 // number whose exponent is cut: it ends in the letter E, in E and a sign, in
 // E and one digit, or (the form of three exponent digits, without the letter)
 // in a sign and fewer than three digits. Titles and other words are not
 // numbers and never count.
 inline bool cut_exponent(std::string_view text) {
-    if (const std::size_t eq = text.rfind('='); eq != std::string_view::npos)
-        text.remove_prefix(eq + 1);
-    const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return false;
-    text = text.substr(b, text.find_last_not_of(' ') - b + 1);
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        return i - from;
-    };
-    if (text[i] == '-' || text[i] == '+') ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0 || i == text.size()) return false;
-    const bool letter = text[i] == 'E';
-    if (letter) ++i;
-    const bool sign = i < text.size() && (text[i] == '-' || text[i] == '+');
+    LabelScan s{value_part(text)};
+    if (s.text.empty()) return false;
+    if (s.mantissa() == 0 || s.i == s.text.size()) return false;
+    const bool letter = s.text[s.i] == 'E';
+    if (letter) ++s.i;
+    const bool sign = s.sign();
     if (!letter && !sign) return false;
-    if (sign) ++i;
-    const std::size_t exponent = digits();
-    if (i != text.size()) return false;  // not a number
+    const std::size_t exponent = s.digits();
+    if (s.i != s.text.size()) return false;  // not a number
     return exponent < (letter ? 2u : 3u);
 }
 
@@ -75,15 +99,6 @@ inline std::vector<std::string> cut_labels(const std::string& ps) {
     return v;
 }
 
-// The value text of a shown text: after the last '=' of a legend line, blanks
-// trimmed.
-inline std::string_view value_part(std::string_view text) {
-    if (const std::size_t eq = text.rfind('='); eq != std::string_view::npos)
-        text.remove_prefix(eq + 1);
-    const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    return text.substr(b, text.find_last_not_of(' ') - b + 1);
-}
 
 // True when text, or the value of a legend line, shows no number where one
 // belongs: infinity or not-a-number in any spelling ("INF", "-NAN", "nan"),
@@ -119,31 +134,16 @@ inline std::vector<std::string> bad_labels(const std::string& ps) {
 // "8.00E-04", "1.0E-300", " 0.150+301" (three exponent digits without the
 // letter). False when the text is not such a number.
 inline bool label_value(std::string_view text, double& value) {
-    const std::size_t b = text.find_first_not_of(' ');
-    if (b == std::string_view::npos) return false;
-    text = text.substr(b, text.find_last_not_of(' ') - b + 1);
-    std::size_t i = 0;
-    auto digits = [&] {
-        const std::size_t from = i;
-        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-        return i - from;
-    };
-    if (text[i] == '-' || text[i] == '+') ++i;
-    std::size_t mantissa = digits();
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        mantissa += digits();
-    }
-    if (mantissa == 0) return false;
-    std::string number(text.substr(0, i));
-    if (i < text.size()) {
-        const bool letter = text[i] == 'E';
-        if (letter) ++i;
-        if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
-        else if (!letter) return false;
-        const std::size_t from = letter ? text.find('E') + 1 : number.size();
-        if (digits() == 0 || i != text.size()) return false;
-        number += "E" + std::string(text.substr(from));
+    LabelScan s{trimmed(text)};
+    if (s.text.empty() || s.mantissa() == 0) return false;
+    std::string number(s.text.substr(0, s.i));
+    if (s.i < s.text.size()) {
+        const bool letter = s.text[s.i] == 'E';
+        if (letter) ++s.i;
+        if (!s.sign() && !letter) return false;
+        const std::size_t from = letter ? s.text.find('E') + 1 : number.size();
+        if (s.digits() == 0 || s.i != s.text.size()) return false;
+        number += "E" + std::string(s.text.substr(from));
     }
     value = std::strtod(number.c_str(), nullptr);
     return true;
