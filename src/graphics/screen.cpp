@@ -299,16 +299,26 @@ void colormap(int mode) {
 
 //// boxes and buttons ////
 
-void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
-    const int x1 = percent_pixel(ix1), y1 = percent_pixel(iy1);
-    const int x2 = percent_pixel(ix2), y2 = percent_pixel(iy2);
+namespace {
+
+// Fills the pixel rectangle of corners (x1, y1) and (x2, y2) in the colour
+// of a box of colour icol; box := its four corners.
+void fill_box(int x1, int y1, int x2, int y2, int icol, double (&box)[8]) {
     int k = icol == BACKGROUND ? 15 : std::abs(icol);
     if (!is_colour()) k = (k == 1 || icol == BACKGROUND) ? 1 : 0;
-    k += clmap.MAPUSE * clmap.MAPBAS;
-    set_color(k);
-    const double box[8] = {double(x1), double(y1), double(x2), double(y1),
-                           double(x2), double(y2), double(x1), double(y2)};
+    set_color(k + clmap.MAPUSE * clmap.MAPBAS);
+    const double corners[8] = {double(x1), double(y1), double(x2), double(y1),
+                               double(x2), double(y2), double(x1), double(y2)};
+    std::copy(corners, corners + 8, box);
     draw_fill(4, box);
+}
+
+}  // namespace
+
+void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
+    double box[8];
+    fill_box(percent_pixel(ix1), percent_pixel(iy1), percent_pixel(ix2), percent_pixel(iy2), icol,
+             box);
     if (icol > 0 && icol != BACKGROUND) {
         set_color(0);
         for (int i = 0; i < 4; ++i) {
@@ -321,12 +331,8 @@ void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
 void ddrrow(int ix1, int iy1, int ix2, int iy2, int icol) {
     if (!g_open) return;
     const PixelBox b = text_box(ix1, iy1, ix2, iy2);
-    int k = std::abs(icol);
-    if (!is_colour()) k = k == 1 ? 1 : 0;
-    set_color(k + clmap.MAPUSE * clmap.MAPBAS);
-    const double box[8] = {double(b.a.x), double(b.a.y), double(b.b.x), double(b.a.y),
-                           double(b.b.x), double(b.b.y), double(b.a.x), double(b.b.y)};
-    draw_fill(4, box);
+    double box[8];
+    fill_box(b.a.x, b.a.y, b.b.x, b.b.y, icol, box);
 }
 
 void ddrbut(int ix1, int iy1, int ix2, int iy2, int istyle, int istate) {

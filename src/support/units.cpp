@@ -82,6 +82,18 @@ Unit* find(int lun) {
     return it == table().end() ? nullptr : &it->second;
 }
 
+// The text file open on lun, ready to be read: a read after a write must
+// pass a seek. Null when lun holds no text file.
+Unit* text_to_read(int lun) {
+    Unit* u = find(lun);
+    if (!u || u->reclen != 0) return nullptr;
+    if (u->last_was_write) {
+        std::fseek(u->f, 0, SEEK_CUR);
+        u->last_was_write = false;
+    }
+    return u;
+}
+
 // Reads one line from f, keeping its first keep characters and dropping the
 // rest, of which the first character other than a blank or a tab is kept
 // after them; strips the newline and a carriage return before it.
@@ -255,23 +267,13 @@ Status read_line(int lun, std::string& line, std::size_t keep) {
         if (s == Status::eof) g_stdin_eof = true;
         return s;
     }
-    Unit* u = find(lun);
-    if (!u || u->reclen != 0) return Status::error;
-    if (u->last_was_write) {
-        std::fseek(u->f, 0, SEEK_CUR);
-        u->last_was_write = false;
-    }
-    return get_line(u->f, line, keep);
+    Unit* u = text_to_read(lun);
+    return u ? get_line(u->f, line, keep) : Status::error;
 }
 
 Status read_data_line(int lun, std::string& line) {
-    Unit* u = find(lun);
-    if (!u || u->reclen != 0) return Status::error;
-    if (u->last_was_write) {
-        std::fseek(u->f, 0, SEEK_CUR);
-        u->last_was_write = false;
-    }
-    return get_whole_line(u->f, line, DATA_LINE_MAX);
+    Unit* u = text_to_read(lun);
+    return u ? get_whole_line(u->f, line, DATA_LINE_MAX) : Status::error;
 }
 
 Status read_data_lines(int lun, std::vector<std::string>& lines) {
