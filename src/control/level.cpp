@@ -62,13 +62,41 @@ LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle) {
     }
 }
 
-void unknown_word(int ierr, int help_topic, std::string_view menu_error,
+void unknown_word(int ierr, int help_topic, std::string_view menu_error, std::string_view level,
                   const std::function<void()>& option_list) {
     if (cmode.IMENU == 1) {
         if (ierr == 0) ffldou(help_topic, MSG_ERROR, menu_error);
-    } else {
-        option_list();
+        return;
     }
+    if (!level.empty()) unknown_record(level);
+    option_list();
+}
+
+void unknown_record(std::string_view level) {
+    if (cinout.LUIN == cinout.LUKBD || iodati.NFIELD == 0) return;
+    std::string line("** UNKNOWN RECORD AT ");
+    line.append(level).append(": ").append(record_first_field());
+    ffldou(0, MSG_ERROR, line);
+}
+
+std::string record_first_field() {
+    std::string field;
+    for (int l = 1; l <= iodati.NLINE; ++l) {
+        for (const char c : iodati.LINE(l).view()) {
+            if (c == '#') break;
+            if (c == ',' || c == '=' || c == '/') {
+                if (!field.empty()) return field;
+                continue;
+            }
+            if (c != ' ') field += c;
+        }
+    }
+    if (!field.empty() || iodati.NLINE < 1) return field;
+    // Only separators: the record as written.
+    const std::string_view text = iodati.LINE(1).view();
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return field;
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 void stub_level(std::string_view name) {

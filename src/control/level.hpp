@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace kavren {
@@ -59,11 +60,26 @@ void enter_level(int indent = 3);
 // Reads and handles the records of a level until it ends.
 LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle);
 
-// An unknown word at a level: in menu mode the error menu_error (with
-// help_topic), unless the reader reached the end of input; in command mode the
-// level's option list.
-void unknown_word(int ierr, int help_topic, std::string_view menu_error,
+// An unknown word at the level named level: in menu mode the error
+// menu_error (with help_topic), unless the reader reached the end of input; in
+// command mode the level's option list, which shows only at the keyboard, and
+// unknown_record(level) for a record read from anywhere else. An empty level
+// gives no such line: the record has had an error of its own, or was taken
+// for a setting.
+void unknown_word(int ierr, int help_topic, std::string_view menu_error, std::string_view level,
                   const std::function<void()>& option_list);
+
+// A record the level named level does not know, read from anything but the
+// keyboard (the deck, an include or evaluator file, a history replay), where
+// no option list shows: one error naming the level and the record,
+// " ** UNKNOWN RECORD AT SOLVE: POST", on the terminal and in the error file.
+// At the keyboard, and for the empty record of the end of input, nothing.
+void unknown_record(std::string_view level);
+
+// The first field of the current record that is not empty, as read (blanks
+// dropped, a word longer than 8 characters whole), or the record's text when
+// it holds only separators.
+std::string record_first_field();
 
 // A level that is not built yet: says so and drops its records up to its END,
 // echoing them so that the command log still replays the run.

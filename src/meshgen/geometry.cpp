@@ -148,7 +148,7 @@ void setgeom(int& ifirst) {
                 mesh(cuold.UOLD.data(), cunew.UNEW.data(), icolu.ICOLU);
             }
         } else {
-            unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", geometry_options);
+            unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", "GEOMETRY", geometry_options);
         }
         return LevelStep::next;
     });

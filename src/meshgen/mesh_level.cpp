@@ -736,6 +736,10 @@ void run_level(Level& l) {
             }
         } else if (cmode.IMENU == 0) {
             ffldou(1, MSG_ERROR, "** UNKNOWN OPTION ***");
+        } else if (option("COMPONENT") == 0) {
+            // Menu mode passes over a record that names no action; one read
+            // from a deck is named, unless it set the component.
+            unknown_record("MESH");
         }
         return LevelStep::next;
     });

@@ -77,7 +77,7 @@ void rnode(int& iblockn) {
         } else if (chkfld("PLOT", 1)) {
             graphn(0);
         } else {
-            unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", nodes_options);
+            unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", "NODES", nodes_options);
         }
         return LevelStep::next;
     });

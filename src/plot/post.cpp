@@ -166,10 +166,12 @@ void postsol(double* uold, double* unew, int icolu) {
         }
         if (kind == NONE) {
             // What the record set still goes to the log, so that it replays.
-            if (option_field("COMPONENT") != 0 || option_field("TITLE") != 0 ||
-                option_field("USER") != 0)
-                echo();
-            unknown_word(ierr, MENU_SOLUTION, "*** UNKNOWN OPTION ***", [] {
+            const bool setting = option_field("COMPONENT") != 0 || option_field("TITLE") != 0 ||
+                                 option_field("USER") != 0;
+            if (setting) echo();
+            // A record taken for its settings is not named as unknown.
+            const std::string_view level = setting ? "" : "SOLUTION";
+            unknown_word(ierr, MENU_SOLUTION, "*** UNKNOWN OPTION ***", level, [] {
                 list({"VALID OPTIONS ARE", " ", " TWODIM   CONTOUR PLOT",
                       " TRIDIM   3 DIMENSIONAL PLOT", " PROFILE  PROFILE PLOT ",
                       " VECTOR   VELOCITY PLOT "});
@@ -230,7 +232,7 @@ void stresses(double* unew, int icolu) {
         const Kind kind = plot_kind(true);
         if (option_field("DISPLAC") != 0) title_at(18, " AND DISPLACEMENTS");
         if (kind == NONE) {
-            unknown_word(ierr, MENU_STRESSES, "*** UNKNOWN OPTION ***", [] {
+            unknown_word(ierr, MENU_STRESSES, "*** UNKNOWN OPTION ***", "STRESSES", [] {
                 list({"VALID OPTIONS ARE", " ", " TWODIM   CONTOUR PLOT",
                       " TRIDIM   3 DIMENSIONAL PLOT", " PROFILE  PROFILE PLOT "});
             });
@@ -313,7 +315,7 @@ void post(double* uold, double* unew, int icolu) {
         if (disp) poststr(unew, icolu, idone);
         if (idone == 1) return LevelStep::next;
         if (cmode.IMENU == 1 && chkfld("DEFAULT", 1)) return LevelStep::next;
-        unknown_word(ierr, menu, "*** UNKNOWN OPTION ***", [disp] {
+        unknown_word(ierr, menu, "*** UNKNOWN OPTION ***", "POST", [disp] {
             list({"VALID OPTIONS ARE", " ", " SOLUTION  DISPLAY SOLUTION      ",
                   " MESH      DISPLAY MESH          "});
             if (disp)

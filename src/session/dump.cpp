@@ -790,7 +790,7 @@ void dump() {
             outcom(cinout.LUECHO);
             return LevelStep::next;
         }
-        unknown_word(ierr, HELP_UNKNOWN, "*** UNKNOWN OPTION ***", storage_list);
+        unknown_word(ierr, HELP_UNKNOWN, "*** UNKNOWN OPTION ***", "STORAGE", storage_list);
         return LevelStep::next;
     });
 }

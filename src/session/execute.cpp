@@ -146,22 +146,6 @@ void record_last_action() {
     iodati.NLINE = 1;
 }
 
-// The first field of the record that is not empty, as read (blanks dropped).
-std::string first_field() {
-    std::string field;
-    for (int l = 1; l <= iodati.NLINE; ++l) {
-        for (const char c : iodati.LINE(l).view()) {
-            if (c == '#') break;
-            if (c == ',' || c == '=' || c == '/') {
-                if (!field.empty()) return field;
-                continue;
-            }
-            if (c != ' ') field += c;
-        }
-    }
-    return field;
-}
-
 // False, with the message, while the last solve failed: the solution held
 // is not the current mesh's, so nothing measures or adapts from it.
 bool solution_current() {
@@ -287,7 +271,7 @@ void execute() {
         if (!choose_action()) {
             if (record_has_text()) {
                 std::string refusal("** UNKNOWN ACTION: ");
-                refusal.append(first_field());
+                refusal.append(record_first_field());
                 ffldou(0, MSG_ERROR, refusal);
                 return LevelStep::next;
             }

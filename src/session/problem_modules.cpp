@@ -102,6 +102,12 @@ void choose_custom(int i) {
 
 //// problem module ////
 
+// The name of the problem module's level: the word that chose the problem.
+std::string problem_name() {
+    if (cmode.ICUSTM == 1) return custo.CUSNAM(cmode.IPROB).trimmed();
+    return cmode.IPROB == 1 ? "ELASTICITY" : "HEAT";
+}
+
 void process_list() {
     ffldou(0, MSG_LIST, " OPTIONS ARE:");
     // The empty line is given as an error, so that it is filed and asks for
@@ -120,8 +126,9 @@ void kind_list() {
     list({"OPTIONS", "", "KIND=K,BOUNDARY=B1,B2...,BN", "END                    ", ""});
 }
 
+// Its callers have refused the record with an error of their own.
 void kind_unknown(int ierr) {
-    unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", kind_list);
+    unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", "", kind_list);
 }
 
 // The boundary number named by word: the last boundary 1..NBLIN with that name.
@@ -305,7 +312,7 @@ void iterative() {
             changed = true;
             return LevelStep::next;
         }
-        unknown_word(ierr, 0, "** UNKNOWN OPTION **", iterative_list);
+        unknown_word(ierr, 0, "** UNKNOWN OPTION **", "ITERATIVE", iterative_list);
         return LevelStep::next;
     });
     if (exit == LevelExit::replay) return;
@@ -346,7 +353,7 @@ void standard() {
             choose_standard(1, 2, 2, 2);
             process();
         } else {
-            unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", standard_list);
+            unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", "STANDARD", standard_list);
         }
         return LevelStep::next;
     });
@@ -361,6 +368,7 @@ void custom() {
             process();
         } else {
             // The CUSTOM menu lists its problems in both modes.
+            unknown_record("CUSTOM");
             custom_list();
         }
         return LevelStep::next;
@@ -395,7 +403,7 @@ void process() {
             post(cuold.UOLD.data(), cunew.UNEW.data(), icolu.ICOLU);
         } else if (cmode.IMENU == 0 || !chkfld("DEFAULT", 1)) {
             // Menu mode passes over DEFAULT.
-            unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", process_list);
+            unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", problem_name(), process_list);
         }
         return LevelStep::next;
     });
@@ -476,7 +484,7 @@ void solve() {
             iterative();
             return LevelStep::leave;
         }
-        unknown_word(ierr, 0, "** UNKNOWN OPTION **", solver_list);
+        unknown_word(ierr, 0, "** UNKNOWN OPTION **", "SOLVE", solver_list);
         return LevelStep::next;
     });
 }

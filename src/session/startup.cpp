@@ -358,7 +358,7 @@ void main_menu_options() {
             else if (chkfld("CUSTOM", 1))
                 custom();
             else
-                unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", main_menu_options);
+                unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", "MAIN MENU", main_menu_options);
             return LevelStep::next;
         });
     }

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "control/echo.hpp"
+#include "control/messages.hpp"
 #include "reader_fixture.hpp"
 
 namespace kavren::testing {
@@ -152,6 +156,148 @@ TEST_F(LevelLoop, PromptBeforeEveryReadAndAfterEndLast) {
     EXPECT_EQ(indent_after_end, 1);
     EXPECT_EQ(log_after_end, "LEVEL\nEND\n");
 }
+
+//// unknown words ////
+
+// Where the record that the level does not know comes from.
+enum class Source { deck, keyboard, include_file, replay, end_of_input };
+
+struct UnknownCase {
+    const char* name;
+    Source source;
+    bool menu;                        // menu mode (without a window)
+    const char* level;                // the level's name given to unknown_word
+    const char* record;               // the record as written
+    std::vector<const char*> errors;  // the error file's lines, blanks trimmed
+    bool list_shown;                  // the option list reached the terminal
+};
+
+const UnknownCase kUnknown[] = {
+    {"deck_names_record_and_level",
+     Source::deck,
+     false,
+     "SOLVE",
+     "POST",
+     {" ** UNKNOWN RECORD AT SOLVE: POST"},
+     false},
+    {"include_file_is_no_keyboard",
+     Source::include_file,
+     false,
+     "STANDARD",
+     "FOO,1",
+     {" ** UNKNOWN RECORD AT STANDARD: FOO"},
+     false},
+    {"replay_is_no_keyboard",
+     Source::replay,
+     false,
+     "MAIN MENU",
+     "FOO",
+     {" ** UNKNOWN RECORD AT MAIN MENU: FOO"},
+     false},
+    {"keyboard_gets_the_list_only", Source::keyboard, false, "SOLVE", "POST", {}, true},
+    {"end_of_input_is_no_record", Source::end_of_input, false, "SOLVE", "", {}, true},
+    {"no_name_for_a_record_refused_already", Source::deck, false, "", "FOO", {}, false},
+    // Menu mode already files its own error for a word from the deck.
+    {"menu_mode_deck_keeps_its_error",
+     Source::deck,
+     true,
+     "SOLVE",
+     "POST",
+     {" *** UNKNOWN OPTION ***"},
+     false},
+    {"menu_mode_keyboard_unchanged",
+     Source::keyboard,
+     true,
+     "SOLVE",
+     "POST",
+     {" *** UNKNOWN OPTION ***"},
+     false},
+    // The first field as written: past the empty fields, a long word whole.
+    {"first_field_whole",
+     Source::deck,
+     false,
+     "STORAGE",
+     " , LONGERTHANEIGHT = 3",
+     {" ** UNKNOWN RECORD AT STORAGE: LONGERTHANEIGHT"},
+     false},
+    {"number_first",
+     Source::deck,
+     false,
+     "POST",
+     "3,SOLUTION",
+     {" ** UNKNOWN RECORD AT POST: 3"},
+     false},
+    {"separators_only_give_the_text",
+     Source::deck,
+     false,
+     "POST",
+     " ,, ",
+     {" ** UNKNOWN RECORD AT POST: ,,"},
+     false},
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownWord : public ReaderTest, public ::testing::WithParamInterface<UnknownCase> {
+  protected:
+    void TearDown() override {
+        std::freopen("/dev/null", "r", stdin);
+        ReaderTest::TearDown();
+    }
+    // Makes the case's record the current one, read from its source.
+    int read_from(const UnknownCase& c) {
+        const std::string line = std::string(c.record) + "\n";
+        std::freopen("/dev/null", "r", stdin);
+        switch (c.source) {
+            case Source::deck:
+                deck(line);
+                break;
+            case Source::end_of_input:
+                deck("");
+                break;
+            case Source::include_file:
+                std::ofstream(dir / "DECKS/SUB.INC") << line;
+                deck("INCLUDE,SUB\n");
+                break;
+            case Source::replay:
+                replay.lines = {c.record};
+                replay.next = 0;
+                cinout.LUIN = cinout.LUHIST;
+                break;
+            case Source::keyboard:
+                std::ofstream(dir / "keyboard") << line;
+                std::freopen((dir / "keyboard").c_str(), "r", stdin);
+                cinout.LUIN = cinout.LUKBD;
+                break;
+        }
+        return read();
+    }
+};
+
+TEST_P(UnknownWord, NamedOnceWhereNoListShows) {
+    const UnknownCase& c = GetParam();
+    cmode.IMENU = c.menu ? 1 : 0;
+    const int ierr = read_from(c);
+    ASSERT_EQ(ierr, c.source == Source::end_of_input ? 1 : 0);
+    ::testing::internal::CaptureStdout();
+    unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", c.level,
+                 [] { ffldou(0, MSG_LIST, "THE OPTION LIST"); });
+    const std::string terminal = ::testing::internal::GetCapturedStdout();
+
+    std::vector<std::string> errors;
+    std::string all = file("decks/t.err"), line;
+    for (std::istringstream in(all); std::getline(in, line);)
+        if (line.find_first_not_of(' ') != std::string::npos) errors.push_back(line);
+    EXPECT_EQ(errors, std::vector<std::string>(c.errors.begin(), c.errors.end()));
+    // Every error also reaches the terminal.
+    for (const char* e : c.errors) EXPECT_NE(terminal.find(e), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("THE OPTION LIST") != std::string::npos, c.list_shown) << terminal;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnknownWord, ::testing::ValuesIn(kUnknown),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace kavren::testing

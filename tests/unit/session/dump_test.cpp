@@ -720,6 +720,7 @@ TEST_F(DumpTest, StorageLevelNamesItsFilesAndEchoesItsRecords) {
               " ** FILE NAME UNREADABLE **\n"
               " *** NOTHING RECOVERED FROM data/CASE1: IT HOLDS A VALUE THAT IS NOT A NUMBER, OR "
               "NOT AN INTEGER WHERE ONE IS DUE\n"
+              " ** UNKNOWN RECORD AT STORAGE: FROB\n"
               "\n");
     EXPECT_EQ(file("decks/t.out"),
               "STORAGE\n   SAVE,FILE=CASE1,UNFORM\n   RECOVER,FILE=CASE1\n"

@@ -1,0 +1,207 @@
+// End-to-end runs of a record that a level does not know. Read from the deck
+// or an include file, where no option list shows, it is named in one error
+// line with its level, on the terminal and in the error file, and the run goes
+// on; at the keyboard the level answers with its option list as before. A
+// level that already refuses such a record with an error of its own keeps
+// that error alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "runner.hpp"
+#include "xserver.hpp"
+
+namespace kavren::e2e {
+namespace {
+
+// The unit square in 2 x 2 bilinear elements under problem, ending at the
+// GEOMETRY level.
+std::string square(const char* problem) {
+    return std::string("STANDARD\n") + problem +
+           "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+           "END\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nENDLOOPS\nEND\n"
+           "BOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\nEND\n";
+}
+
+// One customised problem.
+const char* const kCustomConfig =
+    "MODE=COMMAND\nDISPLAY=MONO\nCUSTOM=1\n"
+    "POISSON Scalar Poisson problem\n"
+    "EQUATION=1,SYMMETRIC=1,COUPLE=1\n"
+    "END\n";
+
+const char* const kNamed = " ** UNKNOWN RECORD AT ";
+
+int named_lines(const std::vector<std::string>& err) {
+    return static_cast<int>(std::count_if(err.begin(), err.end(), [](const std::string& l) {
+        return l.rfind(kNamed, 0) == 0;
+    }));
+}
+
+struct LevelCase {
+    const char* name;
+    bool custom;           // the configuration of kCustomConfig
+    std::string deck;      // reaches the level, gives it FOO (or another record), then QUIT
+    const char* expected;  // a line of the error file
+    bool named;            // the line is the new one: no other record is named
+};
+
+const LevelCase kLevels[] = {
+    {"main_menu", false, "FOO\n", " ** UNKNOWN RECORD AT MAIN MENU: FOO", true},
+    {"standard", false, "STANDARD\nFOO\n", " ** UNKNOWN RECORD AT STANDARD: FOO", true},
+    {"custom", true, "CUSTOM\nFOO\n", " ** UNKNOWN RECORD AT CUSTOM: FOO", true},
+    {"problem_module", false, "STANDARD\nHEAT\nFOO\n", " ** UNKNOWN RECORD AT HEAT: FOO", true},
+    // PARAMS belongs to the standard problems only.
+    {"custom_problem_module", true, "CUSTOM\nPOISSON\nPARAMS\n",
+     " ** UNKNOWN RECORD AT POISSON: PARAMS", true},
+    {"geometry", false, "STANDARD\nHEAT\nGEOMETRY\nFOO\n", " ** UNKNOWN RECORD AT GEOMETRY: FOO",
+     true},
+    {"nodes", false, "STANDARD\nHEAT\nGEOMETRY\nNODES\nFOO\n", " ** UNKNOWN RECORD AT NODES: FOO",
+     true},
+    {"solve", false, square("HEAT") + "END\nSOLVE\nFOO\n", " ** UNKNOWN RECORD AT SOLVE: FOO",
+     true},
+    {"iterative", false, square("HEAT") + "END\nSOLVE\nITERATIVE\nFOO\n",
+     " ** UNKNOWN RECORD AT ITERATIVE: FOO", true},
+    {"storage", false, "STANDARD\nHEAT\nSTORAGE\nFOO\n", " ** UNKNOWN RECORD AT STORAGE: FOO",
+     true},
+    {"post", false, "STANDARD\nHEAT\nPOST\nFOO\n", " ** UNKNOWN RECORD AT POST: FOO", true},
+    {"post_solution", false, square("HEAT") + "END\nPOST\nSOLUTION\nFOO\n",
+     " ** UNKNOWN RECORD AT SOLUTION: FOO", true},
+    {"post_stresses", false, square("ELASTICITY") + "END\nPOST\nSTRESSES\nFOO\n",
+     " ** UNKNOWN RECORD AT STRESSES: FOO", true},
+    // Levels that refuse the record with an error of their own keep it alone.
+    {"mesh", false, square("HEAT") + "MESH\nFOO\n", " ** UNKNOWN OPTION ***", false},
+    {"boundary_kinds", true, "CUSTOM\nPOISSON\nBCONDS\nFOO\n", " UNABLE TO FIND KEYWORD KIND",
+     false},
+    {"point", false, "STANDARD\nHEAT\nGEOMETRY\nNODES\nPOINT\nFOO\n",
+     " *** OPTION \"IJ\" MISSING ***", false},
+    {"element", false,
+     "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+     "END\nEND\nELEMENT\nFOO\n",
+     " *** ELEMENTS ARE \"LINEAR\" OR \"QUADR\"ATIC", false},
+    {"execute", false, "STANDARD\nHEAT\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nFOO\n",
+     " ** UNKNOWN ACTION: FOO", false},
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UnknownRecord : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(UnknownRecord, FromTheDeckIsNamedWithItsLevel) {
+    const LevelCase& c = GetParam();
+    Project p;
+    if (c.custom) p.config = kCustomConfig;
+    p.files["decks/job.com"] = c.deck + "QUIT\n";
+    p.input = "job\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    EXPECT_TRUE(contains_line(err, c.expected)) << show(r);
+    EXPECT_EQ(named_lines(err), c.named ? 1 : 0) << show(r);
+    // An error line goes to the terminal too, and the run ends as it did.
+    EXPECT_TRUE(contains_line(r.out_lines(), c.expected)) << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, UnknownRecord, ::testing::ValuesIn(kLevels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// SOLVE takes its solver on a record of its own: FRONTAL on the SOLVE record is
+// not read, and the solver menu reads the deck's later records, each of which
+// is named. Nothing is solved, and the run ends as before.
+TEST(UnknownRecordDeck, SolveWithItsSolverOnOneRecordNamesTheRecordsAfterIt) {
+    Project p;
+    p.files["decks/job.com"] =
+        "%\nOMEGA=X*X+X*Y-Y\nOMEGAX=2*X+Y\nOMEGAY=X-1\nOMEGAXX=2\nOMEGAXY=1\nOMEGAYY=0\n%\n" +
+        square("ELASTICITY") +
+        "END\nSOLVE,FRONTAL\nPOST\nDISPLAC\nEND\nEND\nEXECUTE\nERREST\nQUIT\n";
+    p.input = "job\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    const auto first = std::find_if(err.begin(), err.end(),
+                                    [](const std::string& l) { return l.rfind(kNamed, 0) == 0; });
+    ASSERT_NE(first, err.end()) << show(r);
+    EXPECT_EQ(*first, " ** UNKNOWN RECORD AT SOLVE: POST") << show(r);
+    EXPECT_EQ(named_lines(err), 6) << show(r);
+    EXPECT_TRUE(contains_line(err, " ** UNKNOWN RECORD AT SOLVE: ERREST")) << show(r);
+    EXPECT_FALSE(contains_line(r.out_lines(), "  CALCULATIONS COMPLETE!")) << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
+}
+
+// Typed at the keyboard the record gets the option list; read from an include
+// file it is named.
+TEST(UnknownRecordDeck, KeyboardListsTheOptionsAndAnIncludeFileNames) {
+    Project p;
+    p.files["decks/job.com"] = "";
+    p.files["DECKS/SUB.INC"] = "BAR\n";
+    p.input = "job\nFOO\nINCLUDE,SUB\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    auto err = errors(r);
+    EXPECT_EQ(err, std::vector<std::string>{" ** UNKNOWN RECORD AT MAIN MENU: BAR"}) << show(r);
+    // Once at the keyboard's start, once after FOO.
+    const auto out = r.out_lines();
+    EXPECT_EQ(std::count(out.begin(), out.end(), " CURRENT OPTIONS ARE:"), 2) << show(r);
+}
+
+// SOLUTION takes a record without a plot for its settings: it is logged, and
+// not named.
+TEST(UnknownRecordDeck, SolutionRecordThatSetsTheComponentIsNotNamed) {
+    Project p;
+    p.files["decks/job.com"] =
+        square("HEAT") + "END\nPOST\nSOLUTION\nCOMPONENT=1\nFOO\nQUIT\n";
+    p.input = "job\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    EXPECT_EQ(named_lines(err), 1) << show(r);
+    EXPECT_TRUE(contains_line(err, " ** UNKNOWN RECORD AT SOLUTION: FOO")) << show(r);
+    EXPECT_TRUE(contains_line(r.lines("decks/job.out"), "         COMPONENT=1")) << show(r);
+}
+
+// Menu mode: a level that answers an unknown word from the deck with
+// "*** UNKNOWN OPTION ***" keeps that error; the MESH levels, which pass over
+// the record, and CUSTOM, whose list does not show from the deck, name it.
+TEST(UnknownRecordMenuMode, LevelsWithoutAnErrorNameTheRecord) {
+    testing::XServer server;
+    KAVREN_START_X(server);
+    Project p;
+    p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
+    p.files["decks/job.com"] = square("HEAT") +
+                               "MESH\nFOO\nCOMPONENT=1\nEND\nEND\nEND\nEND\n"
+                               "STANDARD\nBAZ\nEND\nCUSTOM\nBAR\nEND\n";
+    p.environment["DISPLAY"] = server.display();
+    Session s(p, 120);
+    const std::string id = testing::wait_for_window(server.display(), "Tessark");
+    ASSERT_FALSE(id.empty()) << show(s.run());
+    auto xdo = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv{"xdotool"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const testing::ToolRun t = testing::run_tool(argv, server.display());
+        EXPECT_EQ(t.status, 0) << t.err;
+    };
+    auto type = [&](const std::string& text) {
+        xdo({"mousemove", "--window", id, "300", "300"});
+        xdo({"type", "--delay", "20", text});
+        xdo({"key", "Return"});
+    };
+    type("job");
+    ASSERT_TRUE(s.wait_for_output("END OF INPUT FILE", 60)) << show(s.run());
+    type("quit");
+    auto r = s.finish();
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    EXPECT_TRUE(contains_line(err, " ** UNKNOWN RECORD AT MESH: FOO")) << show(r);
+    EXPECT_TRUE(contains_line(err, " ** UNKNOWN RECORD AT CUSTOM: BAR")) << show(r);
+    EXPECT_TRUE(contains_line(err, " *** UNKNOWN OPTION ***")) << show(r);
+    // COMPONENT=1 set the component; BAZ had its error at STANDARD.
+    EXPECT_EQ(named_lines(err), 2) << show(r);
+}
+
+}  // namespace
+}  // namespace kavren::e2e
