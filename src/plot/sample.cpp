@@ -93,6 +93,13 @@ bool gauss_jordan(T* a, int lda, int nt, T* b) {
 
 }  // namespace
 
+// The fit starts from the terms the Gauss points can determine: the 6 up to
+// the quadratic need 3 points a direction, 2 x 2 points determine only the
+// constant and the linear terms, and 1 point only the constant. Started from
+// more, the fit's system is singular, yet rounding leaves its pivots small
+// rather than exactly 0, so apxmin, which drops terms only at a zero pivot,
+// would solve it to meaningless values (a constant 1.75 at one point came
+// back between -2.5 and 6.75 on the grid).
 int fit_terms(int ng) {
     return ng >= 3 ? 6 : (ng == 2 ? 3 : 1);
 }
