@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "control/level.hpp"
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "records/debug.hpp"
@@ -81,11 +82,23 @@ void breakpoint_dialog() {
             continue;
         }
         int ipos = 0;
+        // Whether the record holds any word the dialog knows: one that holds
+        // none, read from a deck, is named, since nothing else shows it.
+        bool known = false;
         for (Switch& s : fs.s)
-            if (present(s.keyword, ipos)) *s.value = option_value(ipos);
+            if (present(s.keyword, ipos)) {
+                *s.value = option_value(ipos);
+                known = true;
+            }
         const int nbreaks = std::min(cdbg1.NRBREAKS, MAX_BREAK_NAMES);
         for (int j = 1; j <= nbreaks; ++j)
-            if (present(cdbg1.LPRNAME(j).view(), ipos)) cdbg.IUSRBK(j) = option_value(ipos);
+            if (present(cdbg1.LPRNAME(j).view(), ipos)) {
+                cdbg.IUSRBK(j) = option_value(ipos);
+                known = true;
+            }
+        for (const char* word : {"STATUS", "DELALL", "G", "STOP"})
+            if (present(word, ipos)) known = true;
+        if (!known) unknown_record("BREAKPOINTS");
         if (present("STATUS", ipos)) {
             for (const Switch& s : fs.s) {
                 std::string label = Chars<9>(s.keyword).str() + "= ";

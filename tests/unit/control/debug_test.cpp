@@ -102,6 +102,20 @@ TEST_F(DebugTest, KeywordWithoutANumberSwitchesOff) {
     EXPECT_EQ(cdbg.IDBGSW(12), 3);
 }
 
+TEST_F(DebugTest, ARecordWithoutAKnownWordFromADeckIsNamed) {
+    // FOO sets nothing; EXACT is a breakpoint name and MELEM1 a switch, so
+    // neither of those is named.
+    names({"EXACT"});
+    deck("FOO,1\nEXACT=2\nMELEM1=1,G\n");
+    const int v = 1;
+    dbgprint(1, "R", "A", &v, nullptr, 1, 1, 1, 1, 1, 1);
+    const std::string err = file("decks/t.err");
+    EXPECT_NE(err.find("** UNKNOWN RECORD AT BREAKPOINTS: FOO"), std::string::npos) << err;
+    EXPECT_EQ(err.find("UNKNOWN RECORD AT BREAKPOINTS: EXACT"), std::string::npos) << err;
+    EXPECT_EQ(err.find("UNKNOWN RECORD AT BREAKPOINTS: MELEM1"), std::string::npos) << err;
+    EXPECT_EQ(cdbg.IUSRBK(1), 2);
+}
+
 TEST_F(DebugTest, StopEndsTheRunNamingDbgprint) {
     deck("STOP\n");
     const int v = 1;
