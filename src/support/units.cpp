@@ -63,8 +63,29 @@ bool note(Unit& u, bool ok) {
 
 // Takes note of the outcome of a write or flush of standard output; a failure
 // stays marked on the stream, so one made by a flush elsewhere is found too.
+// Its reason is errno as the failing call left it, so standard output is
+// written and flushed only through this table: a failure met elsewhere would
+// be found here with its reason lost.
 bool note_stdout(bool ok) {
     return note(standard_output(), ok && !std::ferror(stdout));
+}
+
+// Adds name to the files not written and writes its line on standard error,
+// after what standard output holds, once for each name.
+void report_lost(const std::string& name, const char* what, const std::string& reason) {
+    // A file written again under the same name (a plot file replaced by the
+    // next plot) is reported once.
+    if (std::find(lost().begin(), lost().end(), name) != lost().end()) return;
+    lost().push_back(name);
+    // The listing goes out first, so that the line follows what it shows; a
+    // failure of that flush is noted after this file, with its own reason.
+    errno = 0;
+    const bool out_ok = std::fflush(stdout) == 0;
+    const int out_why = errno;
+    std::fprintf(stderr, " *** UNABLE TO %s FILE %s: %s\n", what, name.c_str(), reason.c_str());
+    std::fflush(stderr);
+    errno = out_why;
+    note_stdout(out_ok);
 }
 
 // Flushes and closes u's stream, noting a failure of either.
@@ -230,14 +251,18 @@ void report_failures(int lun) {
 }
 
 void report_not_written(const std::string& name, int why) {
-    // A file written again under the same name (a plot file replaced by the
-    // next plot) is reported once.
-    if (std::find(lost().begin(), lost().end(), name) != lost().end()) return;
-    lost().push_back(name);
-    std::fflush(stdout);
-    std::fprintf(stderr, " *** UNABLE TO WRITE FILE %s: %s\n", name.c_str(),
-                 why != 0 ? std::strerror(why) : "write error");
-    std::fflush(stderr);
+    report_lost(name, "WRITE", why != 0 ? std::strerror(why) : "write error");
+}
+
+void flush_stdout() {
+    errno = 0;
+    note_stdout(std::fflush(stdout) == 0);
+}
+
+void write_stdout(std::string_view text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    note_stdout(true);
 }
 
 std::vector<std::string> files_not_written() {
@@ -369,8 +394,7 @@ void open_standard_streams() {
 }
 
 void flush_all() {
-    errno = 0;
-    note_stdout(std::fflush(stdout) == 0);
+    flush_stdout();
     std::fflush(stderr);
     for (auto& [lun, u] : table()) {
         if (!u.f) continue;

@@ -117,6 +117,13 @@ bool stdin_at_end();
 // before any file is opened.
 void open_standard_streams();
 
+// Flushes standard output, or writes text on it as it stands (no newline
+// added), noting a failure as write_line does. Standard output is written and
+// flushed through this table only, so that a failure is found with the
+// system's reason for it.
+void flush_stdout();
+void write_stdout(std::string_view text);
+
 void flush_all();
 // Flushes and closes every file (the standard streams are flushed only).
 void close_all();

@@ -341,6 +341,21 @@ std::vector<LostCase> lost_cases() {
                  }});
     v.push_back({"listing_on_a_full_disk", demo_project(), "exec \"$0\" > /dev/full", -1,
                  "standard output", "No space left on device", "decks/lshape.err", nullptr});
+    // Faulty records before the project is open: each error goes to standard
+    // error after what the listing holds, so the listing's first failed write
+    // comes in that flush; its reason is still the system's.
+    {
+        Project p;
+        p.files["decks/job.com"] = "END\n";
+        for (int i = 0; i < 400; ++i) p.input += "1.2.3\n";
+        p.input += "job\n";
+        v.push_back({"listing_past_the_size_limit_among_errors", p, "exec \"$0\" > out.txt", 4096,
+                     "standard output", "File too large", "decks/job.err",
+                     [](const RunResult& r) {
+                         // What fit is kept.
+                         EXPECT_EQ(r.file("out.txt").size(), 4096u) << show(r);
+                     }});
+    }
     // A save file larger than a file may grow: the earlier save is kept and
     // no temporary file is left.
     {
