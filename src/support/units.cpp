@@ -36,6 +36,9 @@ bool g_stdin_eof = false;
 // The path the last open refused as not a regular file.
 std::string g_refused;
 
+// The errno of the last open that failed, 0 after one that succeeded.
+int g_open_errno = 0;
+
 // Files watched for failures whose write, flush or close failed, in the order found.
 std::vector<std::string>& lost() {
     static std::vector<std::string> l;
@@ -208,6 +211,7 @@ std::string refused_not_regular() {
 bool open_text(int lun, const std::string& path, Open how) {
     close(lun);
     g_refused.clear();
+    g_open_errno = 0;
     if (how != Open::create && !may_read(path)) return false;
     std::FILE* f = nullptr;
     switch (how) {
@@ -221,7 +225,10 @@ bool open_text(int lun, const std::string& path, Open how) {
             f = open_update(path, "r+");
             break;
     }
-    if (!f) return false;
+    if (!f) {
+        g_open_errno = errno;
+        return false;
+    }
     table()[lun] = Unit{f, path, 0, true, false};
     return true;
 }
@@ -229,9 +236,13 @@ bool open_text(int lun, const std::string& path, Open how) {
 bool open_direct(int lun, const std::string& path, int reclen, Access how) {
     close(lun);
     g_refused.clear();
+    g_open_errno = 0;
     if (how == Access::read && !may_read(path)) return false;
     std::FILE* f = how == Access::read ? std::fopen(path.c_str(), "rb") : open_update(path, "r+b");
-    if (!f) return false;
+    if (!f) {
+        g_open_errno = errno;
+        return false;
+    }
     table()[lun] = Unit{f, path, reclen, false, false};
     return true;
 }
@@ -252,6 +263,15 @@ void report_failures(int lun) {
 
 void report_not_written(const std::string& name, int why) {
     report_lost(name, "WRITE", why != 0 ? std::strerror(why) : "write error");
+}
+
+void report_not_opened(const std::string& name, const std::string& reason) {
+    report_lost(name, "OPEN", reason);
+}
+
+std::string open_failure_reason() {
+    if (!g_refused.empty()) return "Not a regular file";
+    return g_open_errno != 0 ? std::strerror(g_open_errno) : "cannot be opened";
 }
 
 void flush_stdout() {
