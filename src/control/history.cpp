@@ -17,6 +17,8 @@ namespace kavren {
 
 namespace {
 
+constexpr const char* kHelpFile = "data/help";
+
 std::string read_history_line(int rec) {
     char buf[80];
     if (units::read_record(cinout.LUHIST, rec, buf, sizeof buf) != units::Status::ok)
@@ -57,12 +59,17 @@ void history() {
             write_terminal(" * " + fmt::line("(I3)", {r}) + " * " + read_history_line(r));
         return;
     }
-    // Menu mode writes the listing to data/help for the help window.
-    if (units::open_text(LUHELP, "data/help", units::Open::create)) {
+    // Menu mode writes the listing to data/help for the help window. A
+    // listing that cannot be opened or written is reported, and the run fails
+    // at its end, as for the other files it writes.
+    if (units::open_text(LUHELP, kHelpFile, units::Open::create)) {
+        units::report_failures(LUHELP);
         for (int r = 1; r <= cbinrec.LSTREC; ++r)
             units::write_line(LUHELP,
                               fmt::line("(I3)", {r}) + " * " + read_history_line(r).substr(0, 66));
         units::close(LUHELP);
+    } else {
+        units::report_not_opened(kHelpFile, units::open_failure_reason());
     }
     // The command area is saved, then the help window shows the listing.
     if (command_window.save != nullptr) command_window.save();

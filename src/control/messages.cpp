@@ -55,7 +55,7 @@ void write_error_file(std::string_view line) {
     if (units::is_open(cinout.LUERR)) {
         units::write_line(cinout.LUERR, line);
     } else {
-        std::fflush(stdout);
+        units::flush_stdout();
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }
@@ -196,7 +196,7 @@ std::string files_lost() {
     // A file that must not be lost and was not written fails the run, however
     // it ended; the line names each such file once more.
     if (!units::files_not_written().empty()) {
-        std::fflush(stdout);
+        units::flush_stdout();
         std::fprintf(stderr, " *** RUN ENDED WITH FILES NOT WRITTEN: %s\n", files_lost().c_str());
         std::fflush(stderr);
         status = 1;

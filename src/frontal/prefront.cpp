@@ -26,7 +26,7 @@ void fs_write(std::string_view line) {
     if (units::is_open(surfc1.NFSOUT())) {
         units::write_line(surfc1.NFSOUT(), line);
     } else {
-        std::fflush(stdout);
+        units::flush_stdout();
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fputc('\n', stderr);
     }

@@ -74,7 +74,7 @@ std::string scratch_pattern() {
 }
 
 // A fresh, already unlinked file on unit lun with records of recl bytes; fd
-// := a descriptor of it.
+// := a descriptor of it. On failure errno holds the system's reason.
 bool open_scratch(int lun, int recl, int& fd) {
     fd = -1;
     if (recl <= 0) return false;
@@ -84,9 +84,11 @@ bool open_scratch(int lun, int recl, int& fd) {
     const int f = mkstemp(name.data());
     if (f < 0) return false;
     const bool ok = units::open_direct(lun, name.data(), recl);
+    const int why = errno;
     ::unlink(name.data());
     if (!ok) {
         ::close(f);
+        errno = why;
         return false;
     }
     fd = f;
@@ -199,7 +201,8 @@ void zdirio(std::string_view unname, std::string_view commnd, int& irec, int& le
         errno = 0;
         if (!keep && !open_scratch(unit, st.recl, st.fd)) {
             // The solve fails for want of its file: the run fails with it.
-            units::report_not_written(scratch_pattern(), errno);
+            units::report_not_opened(scratch_pattern(),
+                                     errno != 0 ? std::strerror(errno) : "cannot be made");
             open_failed(letter, unit);
             ierr = 1;
             return;

@@ -202,8 +202,13 @@ void winitlsr() {
     claser.IROT = 1;
     const std::string name = claser.PSNAME.trimmed();
     const std::string path = "print/" + name;
-    if (bad_name(name) || !units::open_text(wplotinf.LUNPS, path, units::Open::create)) {
+    const bool named = !bad_name(name);
+    if (!named || !units::open_text(wplotinf.LUNPS, path, units::Open::create)) {
+        const std::string why = named ? units::open_failure_reason() : "Not a file name";
         ffldou(0, MSG_ERROR, "UNABLE TO OPEN POSTSCRIPT FILE: " + path);
+        // A plot asked for on paper and not written fails the run, as one
+        // cut short does; the drawing on the screen goes on.
+        units::report_not_opened(path, why);
         claser.ILASER = 0;
         return;
     }

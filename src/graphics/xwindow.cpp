@@ -2,6 +2,12 @@
 // The only file that includes the window system's headers.
 #include "graphics/xwindow.hpp"
 
+// Before the window system's headers, whose macro Status would rename the
+// unit table's type of the same name.
+// clang-format off
+#include "support/units.hpp"
+// clang-format on
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -77,7 +83,7 @@ short to_short(int v) {
 [[noreturn]] void end_without_window(const std::string& what) {
     XLayer& x = xl();
     x.lost = true;
-    std::fflush(stdout);
+    units::flush_stdout();
     std::fprintf(stderr, "%s:  %s\n", x.program_name.c_str(), what.c_str());
     sstop(0, "XWINDOW");
 }
@@ -98,7 +104,7 @@ int on_io_error(Display* dpy) {
 int on_x_error(Display* dpy, XErrorEvent* e) {
     char text[256] = {};
     XGetErrorText(dpy, e->error_code, text, sizeof text - 1);
-    std::fflush(stdout);
+    units::flush_stdout();
     std::fprintf(stderr, " ** X ERROR IN REQUEST %d: %s\n", int(e->request_code), text);
     return 0;
 }
@@ -242,7 +248,7 @@ bool xgopw(const std::vector<std::string>& args) {
     if (x.dpy != nullptr) return !x.lost;
     x.program_name = args.empty() ? "Kavren" : args[0];
     // Earlier terminal output comes first.
-    std::fflush(stdout);
+    units::flush_stdout();
     std::string display, geometry;
     if (!xg_parse_args(args, display, geometry)) {
         usage(x.program_name);
@@ -331,7 +337,7 @@ void xgsetcm(int i, int ir, int ig, int ib) {
         // No cell left: the nearer of black and white stands in, and the run goes on.
         if (!x.reported[i]) {
             x.reported[i] = true;
-            std::printf("*** XAllocColor died ; no color %d \n", i);
+            units::write_stdout("*** XAllocColor died ; no color " + std::to_string(i) + " \n");
         }
         const double r = c.red, g = c.green, b = c.blue, top = 65535.0;
         const double to_black = r * r + g * g + b * b;
@@ -457,7 +463,7 @@ void use_font(XFontStruct* font) {
 
 void xgfont(std::string_view name_view) {
     if (!usable()) return;
-    std::fputs("at 0", stdout);
+    units::write_stdout("at 0");
     const std::string name(name_view);
     const bool first = [&] {
         const XLayer& x = xl();
@@ -467,15 +473,15 @@ void xgfont(std::string_view name_view) {
     }();
     FontSlot* slot = font_slot(name);
     if (slot != nullptr && slot->font != nullptr) {
-        std::fputs("1 access to font successful", stdout);
-        std::fputs("2 access to font successfull", stdout);
+        units::write_stdout("1 access to font successful");
+        units::write_stdout("2 access to font successfull");
         use_font(slot->font);
-        std::fputs("3 access to font successfull", stdout);
+        units::write_stdout("3 access to font successfull");
         return;
     }
     // A server without the font: said once a name, and the texts go on in "fixed".
     if (first) {
-        std::fflush(stdout);
+        units::flush_stdout();
         std::fprintf(stderr, " can not open %s font\n", name.c_str());
     }
     if (FontSlot* fixed = font_slot("fixed"); fixed != nullptr && fixed->font != nullptr)

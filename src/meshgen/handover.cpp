@@ -466,7 +466,10 @@ void writf(int nblock) {
     lower(name);
     if (name.size() < 5 || name.compare(name.size() - 5, 5, ".grid") != 0) name += ".grid";
     if (!units::open_text(LUGRID, name, units::Open::create)) {
+        const std::string why = units::open_failure_reason();
         ffldou(0, MSG_ERROR, " UNABLE TO OPEN GRID FILE " + name);
+        // The mesh handed over stays; the file that records it is lost.
+        units::report_not_opened(name, why);
         return;
     }
     units::report_failures(LUGRID);

@@ -40,7 +40,7 @@ namespace {
     const std::string line = " ** UNABLE TO OPEN FILE " + file;
     write_error_file(line);
     if (units::is_open(cinout.LUERR)) {
-        std::fflush(stdout);
+        units::flush_stdout();
         std::fprintf(stderr, "%s\n", line.c_str());
     }
     sstop(0, "OPFIL");

@@ -36,6 +36,9 @@ bool g_stdin_eof = false;
 // The path the last open refused as not a regular file.
 std::string g_refused;
 
+// The errno of the last open that failed, 0 after one that succeeded.
+int g_open_errno = 0;
+
 // Files watched for failures whose write, flush or close failed, in the order found.
 std::vector<std::string>& lost() {
     static std::vector<std::string> l;
@@ -63,8 +66,29 @@ bool note(Unit& u, bool ok) {
 
 // Takes note of the outcome of a write or flush of standard output; a failure
 // stays marked on the stream, so one made by a flush elsewhere is found too.
+// Its reason is errno as the failing call left it, so standard output is
+// written and flushed only through this table: a failure met elsewhere would
+// be found here with its reason lost.
 bool note_stdout(bool ok) {
     return note(standard_output(), ok && !std::ferror(stdout));
+}
+
+// Adds name to the files not written and writes its line on standard error,
+// after what standard output holds, once for each name.
+void report_lost(const std::string& name, const char* what, const std::string& reason) {
+    // A file written again under the same name (a plot file replaced by the
+    // next plot) is reported once.
+    if (std::find(lost().begin(), lost().end(), name) != lost().end()) return;
+    lost().push_back(name);
+    // The listing goes out first, so that the line follows what it shows; a
+    // failure of that flush is noted after this file, with its own reason.
+    errno = 0;
+    const bool out_ok = std::fflush(stdout) == 0;
+    const int out_why = errno;
+    std::fprintf(stderr, " *** UNABLE TO %s FILE %s: %s\n", what, name.c_str(), reason.c_str());
+    std::fflush(stderr);
+    errno = out_why;
+    note_stdout(out_ok);
 }
 
 // Flushes and closes u's stream, noting a failure of either.
@@ -187,6 +211,7 @@ std::string refused_not_regular() {
 bool open_text(int lun, const std::string& path, Open how) {
     close(lun);
     g_refused.clear();
+    g_open_errno = 0;
     if (how != Open::create && !may_read(path)) return false;
     std::FILE* f = nullptr;
     switch (how) {
@@ -200,7 +225,10 @@ bool open_text(int lun, const std::string& path, Open how) {
             f = open_update(path, "r+");
             break;
     }
-    if (!f) return false;
+    if (!f) {
+        g_open_errno = errno;
+        return false;
+    }
     table()[lun] = Unit{f, path, 0, true, false};
     return true;
 }
@@ -208,9 +236,13 @@ bool open_text(int lun, const std::string& path, Open how) {
 bool open_direct(int lun, const std::string& path, int reclen, Access how) {
     close(lun);
     g_refused.clear();
+    g_open_errno = 0;
     if (how == Access::read && !may_read(path)) return false;
     std::FILE* f = how == Access::read ? std::fopen(path.c_str(), "rb") : open_update(path, "r+b");
-    if (!f) return false;
+    if (!f) {
+        g_open_errno = errno;
+        return false;
+    }
     table()[lun] = Unit{f, path, reclen, false, false};
     return true;
 }
@@ -230,14 +262,27 @@ void report_failures(int lun) {
 }
 
 void report_not_written(const std::string& name, int why) {
-    // A file written again under the same name (a plot file replaced by the
-    // next plot) is reported once.
-    if (std::find(lost().begin(), lost().end(), name) != lost().end()) return;
-    lost().push_back(name);
-    std::fflush(stdout);
-    std::fprintf(stderr, " *** UNABLE TO WRITE FILE %s: %s\n", name.c_str(),
-                 why != 0 ? std::strerror(why) : "write error");
-    std::fflush(stderr);
+    report_lost(name, "WRITE", why != 0 ? std::strerror(why) : "write error");
+}
+
+void report_not_opened(const std::string& name, const std::string& reason) {
+    report_lost(name, "OPEN", reason);
+}
+
+std::string open_failure_reason() {
+    if (!g_refused.empty()) return "Not a regular file";
+    return g_open_errno != 0 ? std::strerror(g_open_errno) : "cannot be opened";
+}
+
+void flush_stdout() {
+    errno = 0;
+    note_stdout(std::fflush(stdout) == 0);
+}
+
+void write_stdout(std::string_view text) {
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    note_stdout(true);
 }
 
 std::vector<std::string> files_not_written() {
@@ -369,8 +414,7 @@ void open_standard_streams() {
 }
 
 void flush_all() {
-    errno = 0;
-    note_stdout(std::fflush(stdout) == 0);
+    flush_stdout();
     std::fflush(stderr);
     for (auto& [lun, u] : table()) {
         if (!u.f) continue;

@@ -65,6 +65,15 @@ void report_failures(int lun);
 // descriptor): " *** UNABLE TO WRITE FILE <name>: <strerror(why)>" on
 // standard error, and name joins files_not_written(); once for each name.
 void report_not_written(const std::string& name, int why);
+// The same for a file that the run was asked to write and could not open or
+// make: " *** UNABLE TO OPEN FILE <name>: <reason>" on standard error, and
+// name joins files_not_written(); once for each name, whether its open or a
+// write of it failed.
+void report_not_opened(const std::string& name, const std::string& reason);
+// Why the last open_text or open_direct failed, as the system says it
+// ("Is a directory", "Permission denied"), or "Not a regular file" for a file
+// it refused to read.
+std::string open_failure_reason();
 std::vector<std::string> files_not_written();
 // Clears the list (tests).
 void forget_failures();
@@ -116,6 +125,13 @@ bool stdin_at_end();
 // no file opened later takes the place of a standard stream. Run at start-up
 // before any file is opened.
 void open_standard_streams();
+
+// Flushes standard output, or writes text on it as it stands (no newline
+// added), noting a failure as write_line does. Standard output is written and
+// flushed through this table only, so that a failure is found with the
+// system's reason for it.
+void flush_stdout();
+void write_stdout(std::string_view text);
 
 void flush_all();
 // Flushes and closes every file (the standard streams are flushed only).

@@ -1,6 +1,8 @@
 #include "user/identify.hpp"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,21 +30,27 @@ constexpr const char* kTape = "TAPE10";
 // file holds.
 constexpr std::streamsize kAnswerBytes = 256;
 
-// Why TAPE10 cannot carry the shell's answers, or empty when it can. It must
-// be a regular file, or absent (the redirection makes it), and writable: a
-// link to a device would be read without end, a pipe would hold the writer,
-// and a directory takes nothing.
-std::string tape_fault() {
+// Why TAPE10 cannot carry the shell's answers, or empty when it can; why :=
+// the system's reason. It must be a regular file, or absent (the redirection
+// makes it), and writable: a link to a device would be read without end, a
+// pipe would hold the writer, and a directory takes nothing.
+std::string tape_fault(std::string& why) {
     switch (units::kind_of(kTape)) {
         case units::Kind::other:
+            why = "Not a regular file";
             return not_regular_line(kTape, "NO USER STAMP");
         case units::Kind::unknown:
+            why = std::strerror(errno);
             return "*** TAPE10 CANNOT BE REACHED: NO USER STAMP";
         case units::Kind::regular:
         case units::Kind::missing:
             break;
     }
-    if (!std::ofstream(kTape, std::ios::app)) return "*** TAPE10 CANNOT BE WRITTEN: NO USER STAMP";
+    errno = 0;
+    if (!std::ofstream(kTape, std::ios::app)) {
+        why = errno != 0 ? std::strerror(errno) : "cannot be opened";
+        return "*** TAPE10 CANNOT BE WRITTEN: NO USER STAMP";
+    }
     return "";
 }
 
@@ -76,8 +84,12 @@ std::string user_stamp() {
     std::string line(48, ' ');
     // Without a usable TAPE10 the stamp stays blank, and an unknown user name
     // is asked for again at the next plot.
-    if (const std::string fault = tape_fault(); !fault.empty()) {
+    std::string why;
+    if (const std::string fault = tape_fault(why); !fault.empty()) {
         ffldou(0, MSG_ERROR, fault);
+        // The plot goes on without its stamp; the file the program could not
+        // write fails the run at its end, as any other.
+        units::report_not_opened(kTape, why);
         return line;
     }
     Chars<16> date, host;

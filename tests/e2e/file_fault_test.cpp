@@ -3,6 +3,7 @@
 // where its data in memory are intact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -176,6 +177,27 @@ TEST_P(FileFault, IsReportedAndTheRunGoesOn) {
 INSTANTIATE_TEST_SUITE_P(Files, FileFault, ::testing::ValuesIn(fault_cases()),
                          [](const auto& info) { return info.param.name; });
 
+// A project file that cannot be opened (a directory in its place) ends the
+// run at once with status 1, naming the file on standard error. The closing
+// lines go to the error file once it is open (the files are opened in this
+// order), else to standard error: so too when the error file is the one.
+TEST(ProjectFile, ThatCannotBeOpenedEndsTheRunNamingIt) {
+    const std::string closing = "       TERMINATION OCCURED IN ROUTINE--OPFIL";
+    for (const char* f : {"decks/job.out", "for50", "decks/job.err", "data/front"}) {
+        Project p;
+        p.files["decks/job.com"] = "END\n";
+        p.files[std::string(f) + "/in-the-way"] = "";
+        p.input = "job\n";
+        auto r = run_kavren(p);
+        EXPECT_EQ(r.status, 1) << f << "\n" << show(r);
+        EXPECT_TRUE(stderr_has(r, " ** UNABLE TO OPEN FILE " + std::string(f))) << show(r);
+        if (std::string(f) == "data/front")
+            EXPECT_EQ(r.last_line("decks/job.err"), closing) << show(r);
+        else
+            EXPECT_TRUE(stderr_has(r, closing)) << show(r);
+    }
+}
+
 // A file named to be read that is a link to /dev/zero, a stream without end
 // or line ends, is not read: its message names it, and the run goes on, or
 // ends, as for a file that cannot be read. Every case would otherwise run
@@ -322,6 +344,7 @@ struct LostCase {
     std::string reason;    // the system's reason for it
     std::string error_file;
     std::function<void(const RunResult&)> check;
+    const char* action = "WRITE";  // what standard error says could not be done
 };
 
 void PrintTo(const LostCase& c, std::ostream* os) {
@@ -341,6 +364,53 @@ std::vector<LostCase> lost_cases() {
                  }});
     v.push_back({"listing_on_a_full_disk", demo_project(), "exec \"$0\" > /dev/full", -1,
                  "standard output", "No space left on device", "decks/lshape.err", nullptr});
+    // Faulty records before the project is open: each error goes to standard
+    // error after what the listing holds, so the listing's first failed write
+    // comes in that flush; its reason is still the system's.
+    {
+        Project p;
+        p.files["decks/job.com"] = "END\n";
+        for (int i = 0; i < 400; ++i) p.input += "1.2.3\n";
+        p.input += "job\n";
+        v.push_back({"listing_past_the_size_limit_among_errors", p, "exec \"$0\" > out.txt", 4096,
+                     "standard output", "File too large", "decks/job.err",
+                     [](const RunResult& r) {
+                         // What fit is kept.
+                         EXPECT_EQ(r.file("out.txt").size(), 4096u) << show(r);
+                     }});
+    }
+    // A directory where the run must make a file, as a new user may leave
+    // one: the plot file of LASER= and the grid file. The run goes on, and
+    // writes the other files.
+    {
+        Project p;
+        p.files["decks/job.com"] = "STANDARD\nHEAT\n" + std::string(kSquare) + "QUIT\n";
+        p.input = "job\n";
+        Project plot = p, grid = p;
+        plot.files["print/plot/keep"] = "";
+        grid.files["output.grid/keep"] = "";
+        v.push_back({"plot_file_is_a_directory", plot, "exec \"$0\"", -1, "print/plot",
+                     "Is a directory", "decks/job.err",
+                     [](const RunResult& r) {
+                         // Said on the error file for each plot, once on standard error.
+                         const std::vector<std::string> err = r.lines("decks/job.err");
+                         EXPECT_EQ(std::count(err.begin(), err.end(),
+                                              " UNABLE TO OPEN POSTSCRIPT FILE: print/plot"),
+                                   2)
+                             << show(r);
+                         EXPECT_FALSE(r.file("output.grid").empty()) << show(r);
+                     },
+                     "OPEN"});
+        v.push_back({"grid_file_is_a_directory", grid, "exec \"$0\"", -1, "output.grid",
+                     "Is a directory", "decks/job.err",
+                     [](const RunResult& r) {
+                         EXPECT_TRUE(contains_line(r.lines("decks/job.err"),
+                                                   "  UNABLE TO OPEN GRID FILE output.grid"))
+                             << show(r);
+                         EXPECT_TRUE(contains_text(r.file("print/plot"), "showpage")) << show(r);
+                     },
+                     "OPEN"});
+    }
     // A save file larger than a file may grow: the earlier save is kept and
     // no temporary file is left.
     {
@@ -385,13 +455,29 @@ std::vector<LostCase> lost_cases() {
                  EXPECT_EQ(whole.last_line("decks/job.err"), kCompleted) << show(whole);
              }});
     }
+    // The solver's scratch file cannot be made where TMPDIR points: the solve
+    // fails, and the run with it.
+    {
+        Project p;
+        p.files["decks/job.com"] = order8_square(2) + "SOLVE\nFRONTAL\nQUIT\n";
+        p.input = "job\n";
+        p.environment["TMPDIR"] = "/nonexistent";
+        v.push_back({"scratch_folder_missing", p, "", -1, "/nonexistent/kavren-scratch-XXXXXX",
+                     "No such file or directory", "decks/job.err",
+                     [](const RunResult& r) {
+                         EXPECT_TRUE(contains_line(r.lines("decks/job.err"),
+                                                   " ERROR IN OPENING DIRECT ACCESS FILE"))
+                             << show(r);
+                     },
+                     "OPEN"});
+    }
     return v;
 }
 
 class LostFile : public ::testing::TestWithParam<LostCase> {};
 
-// A file the run could not write, its only copy of results: standard error
-// names it at once and at the end, the error file ends naming it, and the run
+// A file the run could not write or open, its only copy of results: standard
+// error names it at once and at the end, the error file ends naming it, and the run
 // ends with status 1.
 TEST_P(LostFile, FailsTheRunAndIsNamed) {
     const LostCase& c = GetParam();
@@ -400,7 +486,9 @@ TEST_P(LostFile, FailsTheRunAndIsNamed) {
     auto r = c.shell.empty() ? run_kavren(p)
                              : run_program("/bin/sh", p, 60, {"-c", c.shell, KAVREN_BINARY});
     EXPECT_EQ(r.status, 1) << show(r);
-    EXPECT_EQ(stderr_count(r, " *** UNABLE TO WRITE FILE " + c.lost + ": " + c.reason), 1)
+    EXPECT_EQ(stderr_count(r, " *** UNABLE TO " + std::string(c.action) + " FILE " + c.lost +
+                                  ": " + c.reason),
+              1)
         << show(r);
     EXPECT_EQ(lost_names(r), c.lost) << show(r);
     error_file_names_the_lost(r, c.error_file);

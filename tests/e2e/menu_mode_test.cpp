@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -53,11 +54,13 @@ class MenuMode : public ::testing::Test {
 
     void SetUp() override { KAVREN_START_X(server); }
 
-    // Starts kavren in menu mode with deck as decks/job.com; true once its
-    // window is there, waiting for the project's name.
-    bool launch(const std::string& deck) {
+    // Starts kavren in menu mode with deck as decks/job.com, and the further
+    // files of the working directory; true once its window is there, waiting
+    // for the project's name.
+    bool launch(const std::string& deck, const std::map<std::string, std::string>& files = {}) {
         Project p;
         p.config = "MODE=MENU\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
+        p.files = files;
         p.files["decks/job.com"] = deck;
         p.environment["DISPLAY"] = server.display();
         s = std::make_unique<Session>(p, 120);
@@ -339,6 +342,25 @@ TEST_F(MenuMode, HistClickedListsTheRecordsForTheHelpWindow) {
     const auto help = r.lines("data/help");
     ASSERT_GE(help.size(), 2u) << r.file("data/help");
     EXPECT_EQ(help[0], "  1 * STANDARD");
+}
+
+// A directory in place of data/help: the help window still comes, and the
+// listing not written fails the run at its end.
+TEST_F(MenuMode, AHistoryListingThatCannotBeOpenedFailsTheRun) {
+    ASSERT_TRUE(launch("STANDARD\nEND\nH\nQUIT\n", {{"data/help/keep", ""}})) << show(s->run());
+    type("job");
+    ASSERT_TRUE(s->wait_for_output("IN FAKE XGSAVE")) << show(s->run());
+    s->write("");
+    ASSERT_TRUE(s->wait_for_output("IN FAKE XGHELP")) << show(s->run());
+    s->write("");
+    const auto r = s->finish();
+    EXPECT_EQ(r.status, 1) << show(r);
+    EXPECT_TRUE(
+        contains_line(split_lines(r.err), " *** UNABLE TO OPEN FILE data/help: Is a directory"))
+        << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"),
+              "   ***** RUN ENDED WITH FILES NOT WRITTEN: data/help *****")
+        << show(r);
 }
 
 TEST_F(MenuMode, ALineLongerThanTheCommandAreaIsDrawnInsideIt) {

@@ -142,8 +142,15 @@ TEST(MeshDrawing, MissingPrintDirectoryIsReportedAndTheRunGoesOn) {
     Project p = colour_project(std::string(kSquare) + "MESH\nPLOT\nLASER=FIG1\nEND\nEND\nQUIT\n");
     p.omit_dirs = {"print"};
     auto r = run_kavren(p);
-    EXPECT_EQ(r.status, 0) << show(r);
+    // The run goes on to QUIT, and fails there for the plot file it could not write.
+    EXPECT_EQ(r.status, 1) << show(r);
     EXPECT_TRUE(has(r.lines("decks/job.err"), " UNABLE TO OPEN POSTSCRIPT FILE: print/fig1"))
+        << show(r);
+    EXPECT_TRUE(contains_line(split_lines(r.err),
+                              " *** UNABLE TO OPEN FILE print/fig1: No such file or directory"))
+        << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"),
+              "   ***** RUN ENDED WITH FILES NOT WRITTEN: print/fig1 *****")
         << show(r);
     EXPECT_FALSE(r.exists("print"));
 }

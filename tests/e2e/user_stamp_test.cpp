@@ -1,7 +1,8 @@
 // End-to-end runs of the user stamp on a plot: the shell's answers come back
 // through TAPE10, which must be a file the program can write and read back. A
 // TAPE10 that is a link to a device or a directory is reported and the stamp
-// left blank, and the run goes on; an unset UNAME still gets its box.
+// left blank, and the run goes on to end with status 1; an unset UNAME still
+// gets its box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,11 +51,23 @@ TEST_P(UserStamp, ComesFromTape10OrIsReportedAndLeftBlank) {
     if (!c.uname) p.environment["UNAME"] = std::nullopt;
     auto r = run_kavren(p);
     ASSERT_FALSE(r.timed_out) << show(r);
-    ASSERT_EQ(r.status, 0) << show(r);
+    const bool fault = *c.fault != '\0';
+    // A TAPE10 the program cannot write fails the run at its end, named once
+    // on standard error and on the error file's last line.
+    ASSERT_EQ(r.status, fault ? 1 : 0) << show(r);
+    const std::vector<std::string> stderr_lines = split_lines(r.err);
+    EXPECT_EQ(std::count(stderr_lines.begin(), stderr_lines.end(),
+                         " *** UNABLE TO OPEN FILE TAPE10: Not a regular file"),
+              fault ? 1 : 0)
+        << show(r);
+    EXPECT_EQ(r.last_line("decks/job.err"),
+              fault ? "   ***** RUN ENDED WITH FILES NOT WRITTEN: TAPE10 *****"
+                    : "   ***** RUN COMPLETED SUCCESSFULLY *****")
+        << show(r);
 
     const std::vector<std::string> err = errors(r);
     const auto faults = std::count(err.begin(), err.end(), std::string(kNotRegular));
-    EXPECT_EQ(faults, *c.fault != '\0' ? 2 : 0) << show(r);  // once a plot
+    EXPECT_EQ(faults, fault ? 2 : 0) << show(r);  // once a plot
     const std::vector<std::string> out = r.out_lines();
     EXPECT_EQ(std::count(out.begin(), out.end(), " | please, type: export UNAME=your_surname |"),
               c.box ? 1 : 0)
@@ -70,7 +83,7 @@ TEST_P(UserStamp, ComesFromTape10OrIsReportedAndLeftBlank) {
         ASSERT_NE(at, std::string::npos) << ps;
         const std::string stamp = ps.substr(at + head.size(), 37);
         EXPECT_EQ(stamp.back(), ')') << plot << ": " << stamp;
-        if (*c.fault != '\0') {
+        if (fault) {
             EXPECT_EQ(stamp, std::string(36, ' ') + ")") << plot;
         } else {
             EXPECT_EQ(stamp.substr(12, 12), c.uname ? "tester      " : std::string(12, ' '))

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -227,6 +228,33 @@ TEST_F(UnitsTest, ReadingModesOpenOnlyRegularFiles) {
     ASSERT_TRUE(open_text(LUN, "/dev/null", Open::create));
     EXPECT_TRUE(write_line(LUN, "GONE"));
     close(LUN);
+}
+
+// A failed open keeps the system's reason for its caller's report, whatever
+// the caller does with errno before it asks.
+TEST_F(UnitsTest, FailedOpenKeepsTheSystemsReason) {
+    fs::create_directory(dir / "folder");
+    struct Case {
+        const char* name;
+        bool direct;
+        Open how;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"folder", false, Open::create, "Is a directory"},
+        {"folder", true, Open::create, "Is a directory"},
+        {"none/file", false, Open::create, "No such file or directory"},
+        {"none/file", true, Open::create, "No such file or directory"},
+        {"none", false, Open::existing, "No such file or directory"},
+        {"folder", false, Open::existing, "Not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const bool opened =
+            c.direct ? open_direct(LUN, path(c.name), 8) : open_text(LUN, path(c.name), c.how);
+        EXPECT_FALSE(opened) << c.name;
+        errno = EPERM;
+        EXPECT_EQ(open_failure_reason(), c.reason) << c.name << (c.direct ? " direct" : "");
+    }
 }
 
 // In a child process: descriptors 1 and 2 closed, as a caller may leave them.
