@@ -352,12 +352,26 @@ void flegen(std::string_view text, double value, int len) {
     clegend.LEGVAL(clegend.NLEG) = value;
 }
 
+namespace {
+
+// Right edge, in percent, of the legend's panel on the screen. The font does
+// not scale with the window: in a small one the lines run past 130 percent.
+// In menu mode the column behind the panel has the panel's shade, so the
+// panel takes it up to the window's edge; in command mode the panel stands
+// out from the background and keeps its width.
+int legend_right() {
+    return cmode.IMENU == 1 ? 133 : 130;
+}
+
+}  // namespace
+
 void legend() {
     colormap(0);
     const int c = fill_colour();
     const int nleg = clegend.NLEG;
-    mdrbox(102, 5, 130, 60, -c);
-    mdrbox(102, 18, 130, 3 * nleg + 21, -c);
+    const int right = legend_right();
+    mdrbox(102, 5, right, 60, -c);
+    mdrbox(102, 18, right, 3 * nleg + 21, -c);
     mfont(3);
     mtcolor(0, 1);
     for (int i = 1; i <= nleg; ++i) {
@@ -366,7 +380,13 @@ void legend() {
             t += legend_value(clegend.LEGVAL(i));
             while (!t.empty() && t.back() == ' ') t.pop_back();
         }
-        text_at(105, 3 * (nleg - i) + 20, t, static_cast<int>(std::min<std::size_t>(t.size(), 80)));
+        const int y = 3 * (nleg - i) + 20;
+        mmovt(105, y);
+        // A line is cut at the panel's edge, so the next legend's clear takes
+        // all of it.
+        mclipbox(102, y, right, y);
+        mtext(t, static_cast<int>(std::min<std::size_t>(t.size(), 80)));
+        mclipend();
     }
     credraw.NLEG0 = nleg;
     clegend.NLEG = 0;

@@ -680,6 +680,64 @@ TEST_F(MenuMode, ControlKeysDoNotReachTheProjectName) {
     }
 }
 
+// The square solved for exp(x + y)/9, its errors measured, at the EXECUTE
+// level: legend values of seven digits.
+const char* const kSolvedSquare =
+    "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+    "END\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\nENDLOOPS\nEND\nBOUNDARY\n"
+    "BOUNDARY=1,IJ=1,1,3,1\nBOUNDARY=5,IJ=3,1,3,3\nBOUNDARY=6,IJ=1,3,3,3\nBOUNDARY=4,IJ=1,1,1,3\n"
+    "END\nEND\n%\nOMEGA=EXP(X+Y)/9\nOMEGAX=OMEGA\nOMEGAY=OMEGA\nOMEGAXX=OMEGA\nOMEGAYY=OMEGA\n"
+    "OMEGAXY=OMEGA\n%\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\n";
+
+// The pixels of a that differ from b right of the plot (past the frame's
+// outline at 100 percent), the first few named; empty when none do.
+std::string right_of_plot_differs(const XwdImage& a, const XwdImage& b) {
+    int n = 0;
+    std::string where;
+    for (int y = 0; y < 450; ++y)
+        for (int x = pxx(100) + 1; x < 600; ++x)
+            if (!(a.at(x, y) == b.at(x, y)) && ++n <= 5)
+                where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return n == 0 ? "" : std::to_string(n) + " pixels differ:" + where;
+}
+
+// At the window's starting size a legend's lines, in a font that does not
+// scale, run past 130 percent. A plot's legend leaves nothing of the one
+// before: right of the plot, the window after two plots is the window after
+// the second alone.
+TEST_F(MenuMode, ALegendLeavesNothingOfTheLegendBefore) {
+    // The last legend line, at 20 percent, is the last thing a plot draws.
+    auto last_line = [](const XwdImage& i) {
+        return any(i, pxx(105), pxy(20) - 10, pxx(110), pxy(20), kBlack);
+    };
+    // Runs the plots in a new session; the window once the last is drawn.
+    auto after = [&](const std::vector<std::string>& plots,
+                     const std::function<bool(const XwdImage&)>& done) {
+        XwdImage im;
+        EXPECT_TRUE(start(kSolvedSquare)) << show(s->run());
+        for (const std::string& plot : plots) type(plot);
+        type("# drawn");
+        EXPECT_TRUE(logged("# DRAWN")) << show(s->run());
+        im = shot_until(done);
+        const auto r = quit();
+        EXPECT_EQ(r.status, 0) << show(r);
+        return im;
+    };
+    const struct {
+        const char* first;
+        const char* second;
+    } kCases[] = {{"twodim", "diserr=2"}, {"diserr=2", "twodim"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+        const XwdImage alone = after({c.second}, last_line);
+        ASSERT_TRUE(last_line(alone));
+        const XwdImage both = after({c.first, c.second}, [&](const XwdImage& i) {
+            return right_of_plot_differs(i, alone).empty();
+        });
+        EXPECT_EQ(right_of_plot_differs(both, alone), "");
+    }
+}
+
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {
     const std::string display = testing::unused_display();
     ASSERT_FALSE(display.empty());
