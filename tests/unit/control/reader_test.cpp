@@ -50,6 +50,13 @@ const RecordCase kRecords[] = {
     {"negative_and_point", "-2.5,.5,1E+2\n", {{1, -2.5, ""}, {1, 0.5, ""}, {1, 100.0, ""}}},
     {"faulty_record_read_again", "1.2.3\nOK\n", {{2, 0, "OK"}}},
     {"underflow_reads_zero", "1E-400,-1.7E308\n", {{1, 0.0, ""}, {1, -1.7e308, ""}}},
+    // A tab is a blank, wherever it stands.
+    {"tab_after_a_word", "HEAT\t\n", {{2, 0, "HEAT"}}},
+    {"tab_joins_words", "GEO\tMETRY\n", {{2, 0, "GEOMETRY"}}},
+    {"tab_inside_numbers", "XY,1\t.5,\t2\t\n", {{2, 0, "XY"}, {1, 1.5, ""}, {1, 2.0, ""}}},
+    {"tabs_around_separators", "\tA\t=\tB\t,\tC\n", {{2, 0, "A"}, {2, 0, "B"}, {2, 0, "C"}}},
+    {"tab_line_is_blank", "\t \t\nA\n", {{2, 0, "A"}}},
+    {"tab_before_continuation", "MESH\t/\nREFINE\n", {{2, 0, "MESH"}, {2, 0, "REFINE"}}},
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) {

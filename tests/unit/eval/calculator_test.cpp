@@ -138,6 +138,21 @@ TEST_F(EvalTest, TabsPastColumnEightyCountAsBlanks) {
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
+// A tab inside a calculator line, typed or in an evaluator file, is a blank:
+// it joins no name and parts no operator from its operand.
+TEST_F(EvalTest, TabsInsideCalculatorLinesAreBlanks) {
+    std::ofstream(dir / "decks/tabs.eva") << "H=A\t*4\n\tK =\tH\t-\t1\n";
+    deck("%\nA=2\nB=A\t+1\nD=\tA+1\nG=A\t*3\n%\nEVAL,TABS\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    for (const auto& [name, value] :
+         {std::pair{"B", 3.0}, {"D", 3.0}, {"G", 6.0}, {"H", 8.0}, {"K", 7.0}})
+        EXPECT_EQ(value_of(name), value) << name;
+    EXPECT_EQ(file("decks/t.err"), "");
+    EXPECT_EQ(file("decks/t.out"),
+              "%\nA=2\nB=A+1\nD=A+1\nG=A*3\n%\nEVAL,TABS\n#>H=A *4\n#> K = H - 1\n# END OF EVAL\n");
+}
+
 TEST_F(EvalTest, HundredAndFirstExpressionIsRefused) {
     for (int i = clac1c.NEXPR + 1; i <= MAX_EXPR; ++i) {
         std::string n = std::to_string(i);
