@@ -55,6 +55,13 @@ int pfield(std::string_view text, bool quoted, int k);
 std::string field_error_message(int code, int k, std::string_view text = {});
 }  // namespace reader_detail
 
+// A line read from unit lun that holds a control character (a NUL, an
+// escape, a carriage return inside it; a tab is read as a blank and the
+// carriage return before the line end dropped by units::read_line) is not
+// read: true after an error message that names the file and the line, the
+// character and its column, and shows the line. False for any other line.
+bool refuse_control_line(int lun, std::string_view line);
+
 // True while the input is an evaluator file (EVAL), false for an include file
 // or any other unit.
 bool reading_evaluator_file();

@@ -278,6 +278,21 @@ TEST_F(EvalTest, BareEvalRefusesLinesWithTextPastColumnEighty) {
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
+// A line a bare EVAL reads that holds a control character is refused with a
+// message naming it, and the lines after it are compiled; a tab is a blank.
+TEST_F(EvalTest, BareEvalRefusesLinesWithAControlCharacter) {
+    using namespace std::string_literals;
+    std::ofstream(dir / "DECKS/PART.INC") << "EVAL\nP=1\nQ=\0 2\n"s << "R=P\t+2\n";
+    deck("INCLUDE,PART\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(ifcompo("Q"), 0);
+    EXPECT_EQ(value_of("R"), 3.0);
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 2);
+    EXPECT_EQ(file("decks/t.err"),
+              " *** DECKS/PART.INC LINE 3 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 3 OF Q=^@ 2\n");
+}
+
 TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {
     deck("EVAL\nNEXT\n");
     ASSERT_EQ(read(), 0);
