@@ -286,6 +286,9 @@ std::string field_error_message(int code, int k, std::string_view text) {
             return "NUMBER OUT OF RANGE IN FIELD " + i3(k) + ": " + std::string(text);
         case 10:
             return "VALUE NOT FINITE IN FIELD " + i3(k) + ": " + std::string(text);
+        case 11:
+            return "EXPRESSION OF MORE THAN " + std::to_string(FIELD_EXPR) +
+                   " CHARACTERS IN FIELD " + i3(k) + ": " + std::string(text);
         default:
             return "UNKNOWN ERROR";
     }
@@ -307,7 +310,9 @@ int pfield(std::string_view text, bool quoted, int k) {
     if (c0 == '%' || (c0 == '-' && text.size() > 1 && text[1] == '%')) {
         bool neg = c0 == '-';
         std::string_view e = text.substr(neg ? 2 : 1);
-        if (e.size() > 7) e = e.substr(0, 7);
+        // A longer text would be evaluated cut, as another expression (a
+        // name cut to a shorter one that is also defined): it is refused.
+        if (e.size() > static_cast<std::size_t>(FIELD_EXPR)) return 11;
         creadst.EXPTXT(k) = std::string(e);
         iodati.ITYPE(k) = neg ? FT_NEG_EXPR : FT_EXPR;
         return 0;

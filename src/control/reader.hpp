@@ -48,7 +48,8 @@ int ifnum(char c);
 // Returns the number of fields appended, or a negative error code.
 namespace reader_detail {
 // Converts the text of one field into field number k of the record; returns
-// 0 or a conversion error code (1..9; 9 a number beyond the range of a double).
+// 0 or a conversion error code (1..9, 11; 9 a number beyond the range of a
+// double, 11 a "%" field whose expression is longer than FIELD_EXPR).
 int pfield(std::string_view text, bool quoted, int k);
 // The message of a conversion error for field k, whose text is text; code 10
 // is a "%" field whose value is infinite or not a number.

@@ -1,9 +1,10 @@
 // End-to-end runs of characters that would change what was typed: a tab is
 // a blank in every line the reader reads (configuration, deck, include and
 // evaluator files, the keyboard, calculator lines); a line that holds any
-// other control character is refused whole, with a message that names it.
-// Each case is compared with the run of the same project written without
-// the character.
+// other control character is refused whole, with a message that names it;
+// a "%" field whose expression is longer than 7 characters is refused
+// rather than evaluated cut. Each case is compared with the run of the same
+// project written without the character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +251,57 @@ TEST_P(RefusedLine, NamedInAMessageAndNothingOfItIsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reader, RefusedLine, ::testing::ValuesIn(kRefusedLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A "%" field whose expression is longer than 7 characters refuses its
+// record, as a faulty field does: it is never evaluated cut (%YTOPVALUE as
+// YTOPVAL, 1E300*1E300 as 1E300*1).
+struct LongField {
+    const char* name;
+    const char* before;  // the line of the deck the record goes before
+    const char* record;
+    const char* message;
+};
+
+const LongField kLongFields[] = {
+    {"name_cut_to_another_name", "XY,0,0,XY,1,0,XY,1,%YTOP VAL,XY,0,%YTOPVAL",
+     "XY,0,0,XY,1,0,XY,1,%YTOPVALUE,XY,0,%YTOPVAL",
+     " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   9: %YTOPVALUE"},
+    {"blank_inside_the_name", "ILOOP= 2", "ILOOP=%YTOP VALUE",
+     " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   2: %YTOPVALUE"},
+    {"product_cut_to_a_finite_one", "TWODIM,MIN=0,MAX=1,LASER=T1",
+     "TWODIM,MIN=0,MAX=%1E300*1E300,LASER=BAD",
+     " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   5: %1E300*1E300"},
+    {"negated_field", "PROFILE=BOT,MIN=0,LASER=P1", "PROFILE=BOT,MIN=-%YTOPVALUE,LASER=BAD",
+     " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   4: -%YTOPVALUE"},
+};
+
+void PrintTo(const LongField& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LongPercentField : public ::testing::TestWithParam<LongField> {};
+
+TEST_P(LongPercentField, RecordRefusedNamingTheFieldAndNothingElseChanges) {
+    const LongField& c = GetParam();
+    const Outcome& clean = clean_run();
+    ASSERT_EQ(clean.status, 0) << shown(clean);
+    const Files files = with_line("decks/job.com", c.before, c.record);
+    ASSERT_NE(files, clean_files()) << c.before;
+    const Outcome o = outcome_of(files);
+    EXPECT_EQ(o.status, 0) << shown(o);
+    Lines want = {c.message, std::string(" ") + c.record};
+    want.insert(want.end(), clean.errors.begin(), clean.errors.end());
+    EXPECT_EQ(o.errors, want) << shown(o);
+    ASSERT_TRUE(contains_line(o.out, c.message)) << shown(o);
+    EXPECT_EQ(without_refusal(o.out, c.message), clean.out) << shown(o);
+    EXPECT_EQ(o.log, clean.log) << shown(o);
+    EXPECT_EQ(o.history, clean.history);
+    EXPECT_EQ(o.grid, clean.grid);
+    EXPECT_EQ(o.prints, clean.prints);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, LongPercentField, ::testing::ValuesIn(kLongFields),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The name line of a customised problem in config.sys is read by columns:

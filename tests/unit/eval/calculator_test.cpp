@@ -210,6 +210,37 @@ TEST_F(EvalTest, PercentFieldThatIsNotFiniteMakesTheRecordFaultyAndFreesItsSlot)
         EXPECT_NE(err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << err;
 }
 
+// The expression of a "%" field has at most 7 characters: a longer one
+// refuses the record, naming the field, and is never evaluated cut (not as
+// the shorter name it begins with, not as the product 1E300*1), so it takes
+// no slot and enters nothing into the symbol tables.
+TEST_F(EvalTest, PercentFieldLongerThanSevenCharactersIsRefusedUncut) {
+    evpack("YTOPVAL=0.5");
+    evpack("YTOPVALUE=0.75");
+    const int nexpr = clac1c.NEXPR;
+    const B4 counts = b4;
+    deck("XY,1,%YTOPVALUE\nK,-%1E300*1E300\nK,%YTOP VALUE\nXY,1,%YTOPVAL,-%YTOPVAL,%1E300*1\n");
+    ASSERT_EQ(read(), 0);
+    ASSERT_EQ(iodati.NFIELD, 5);
+    const double expected[] = {1.0, 0.5, -0.5, 1e300};
+    for (int k = 2; k <= 5; ++k) {
+        EXPECT_EQ(iodati.ITYPE(k), FT_NUMBER) << k;
+        EXPECT_EQ(iodata.FVALUE(k), expected[k - 2]) << k;
+    }
+    // Only the accepted record's fields took slots and symbols: two
+    // expressions and the constants 1E300 and 1.
+    EXPECT_EQ(clac1c.NEXPR, nexpr + 3);
+    EXPECT_EQ(b4.NUMVAR, counts.NUMVAR);
+    EXPECT_EQ(b4.NUMCNST, counts.NUMCNST + 2);
+    EXPECT_EQ(file("decks/t.err"),
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   3: %YTOPVALUE\n"
+              " XY,1,%YTOPVALUE\n"
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   2: -%1E300*1E300\n"
+              " K,-%1E300*1E300\n"
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   2: %YTOPVALUE\n"
+              " K,%YTOP VALUE\n");
+}
+
 TEST_F(EvalTest, PercentFieldWithAFullStoreIsRefused) {
     clac1c.NEXPR = MAX_EXPR;
     deck("K,%1\nNEXT\n");
