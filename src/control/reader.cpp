@@ -193,11 +193,21 @@ bool refuse_numeric_plot_name(const SplitField& f, int k) {
     return true;
 }
 
-// Reads the next raw line of the current input; false at its end. Of a line
-// read from a file its 80 columns are kept and, when more than blanks
-// follows them, the first character of it, so that what was read past the
-// columns is known to be there (units::read_line).
-bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
+// What read_raw_line gives.
+enum class RawLine {
+    read,     // a line
+    end,      // the end of the input
+    refused,  // a line that held a control character, refused with a message
+};
+
+// Reads the next raw line of the current input. Of a line read from a file
+// its 80 columns are kept and, when more than blanks follows them, the first
+// character of it, so that what was read past the columns is known to be
+// there; a tab is read as a blank (units::read_line). A line that holds a
+// control character is refused whole. The lines of a replay are the echoes
+// of accepted records, and the command area of menu mode takes no control
+// keys: neither is looked at.
+RawLine read_raw_line(int& luin, int luout, int menu, std::string& line) {
     for (;;) {
         // Menu mode composes the line in the window's command area: the
         // record is what the editor moved up to line 2, after its prompt.
@@ -209,18 +219,19 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
             line = len > 6 ? std::string(cinput.CMDLIN(2).view().substr(
                                  6, static_cast<std::size_t>(len - 6)))
                            : std::string();
-            return true;
+            return RawLine::read;
         }
         if (luin == cinout.LUHIST) {
-            if (replay.next >= replay.lines.size()) return false;
+            if (replay.next >= replay.lines.size()) return RawLine::end;
             line = replay.lines[replay.next++];
-            return true;
+            return RawLine::read;
         }
         if (luin == cinout.LUKBD && creadst.KBDEND == 1) sstop(0, "FFLDIN");
-        if (luin != units::STDIN_UNIT && !units::is_open(luin)) return false;
+        if (luin != units::STDIN_UNIT && !units::is_open(luin)) return RawLine::end;
         units::Status s = units::read_line(luin, line, LINE_COLUMNS);
-        if (s == units::Status::ok) return true;
-        if (s == units::Status::eof) return false;
+        if (s == units::Status::ok)
+            return refuse_control_line(luin, line) ? RawLine::refused : RawLine::read;
+        if (s == units::Status::eof) return RawLine::end;
         if (!units::write_line(luout, "          ***ERROR READING INPUT FILE")) {
             ffldou(0, MSG_ERROR, "***ERROR WRITING TO OUTPUT FILE IN FFLDIN");
             sstop(0, " FFLDIN");
@@ -229,8 +240,24 @@ bool read_raw_line(int& luin, int luout, int menu, std::string& line) {
         // hung up) gives nothing more: the run ends as at the end of the
         // keyboard. A file that cannot be read ends like its end of file.
         if (luin == units::STDIN_UNIT) sstop(0, "FFLDIN");
-        return false;
+        return RawLine::end;
     }
+}
+
+// The line as it may be shown: each control character as "^" and the
+// character 64 places on (a NUL as ^@, DEL as ^?), trailing blanks dropped.
+std::string shown_visibly(std::string_view line) {
+    std::string s;
+    for (char c : line) {
+        if (units::is_control(c)) {
+            s += '^';
+            s += static_cast<char>(static_cast<unsigned char>(c) ^ 0x40);
+        } else {
+            s += c;
+        }
+    }
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
 }
 
 }  // namespace
@@ -259,6 +286,9 @@ std::string field_error_message(int code, int k, std::string_view text) {
             return "NUMBER OUT OF RANGE IN FIELD " + i3(k) + ": " + std::string(text);
         case 10:
             return "VALUE NOT FINITE IN FIELD " + i3(k) + ": " + std::string(text);
+        case 11:
+            return "EXPRESSION OF MORE THAN " + std::to_string(FIELD_EXPR) +
+                   " CHARACTERS IN FIELD " + i3(k) + ": " + std::string(text);
         default:
             return "UNKNOWN ERROR";
     }
@@ -280,7 +310,9 @@ int pfield(std::string_view text, bool quoted, int k) {
     if (c0 == '%' || (c0 == '-' && text.size() > 1 && text[1] == '%')) {
         bool neg = c0 == '-';
         std::string_view e = text.substr(neg ? 2 : 1);
-        if (e.size() > 7) e = e.substr(0, 7);
+        // A longer text would be evaluated cut, as another expression (a
+        // name cut to a shorter one that is also defined): it is refused.
+        if (e.size() > static_cast<std::size_t>(FIELD_EXPR)) return 11;
         creadst.EXPTXT(k) = std::string(e);
         iodati.ITYPE(k) = neg ? FT_NEG_EXPR : FT_EXPR;
         return 0;
@@ -308,6 +340,20 @@ int pfield(std::string_view text, bool quoted, int k) {
 }
 
 }  // namespace reader_detail
+
+bool refuse_control_line(int lun, std::string_view line) {
+    const auto at = std::find_if(line.begin(), line.end(), units::is_control);
+    if (at == line.end()) return false;
+    std::string place = units::path_of(lun);
+    if (place.empty())
+        place = lun == units::STDIN_UNIT ? "STANDARD INPUT" : "UNIT " + std::to_string(lun);
+    const auto column = at - line.begin() + 1;
+    ffldou(0, MSG_ERROR,
+           "*** " + place + " LINE " + std::to_string(units::lines_read(lun)) +
+               " NOT READ: CONTROL CHARACTER " + shown_visibly(std::string_view(&*at, 1)) +
+               " IN COLUMN " + std::to_string(column) + " OF " + shown_visibly(line));
+    return true;
+}
 
 bool reading_evaluator_file() {
     return cinout.LUIN == cinout.LUAUX && creadst.AUXKND == AUX_EVALUATOR;
@@ -428,7 +474,14 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
         bool restart = false;
         bool more = true;
         while (more && !restart) {
-            if (!read_raw_line(luin, luout, menu, raw)) {
+            const RawLine got = read_raw_line(luin, luout, menu, raw);
+            if (got == RawLine::refused) {
+                // Nothing of the line is used, and a record it would have
+                // continued is abandoned with it.
+                restart = true;
+                break;
+            }
+            if (got == RawLine::end) {
                 // End of input.
                 ierr = 1;
                 bool from_replay = luin == cinout.LUHIST;

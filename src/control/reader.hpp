@@ -48,12 +48,20 @@ int ifnum(char c);
 // Returns the number of fields appended, or a negative error code.
 namespace reader_detail {
 // Converts the text of one field into field number k of the record; returns
-// 0 or a conversion error code (1..9; 9 a number beyond the range of a double).
+// 0 or a conversion error code (1..9, 11; 9 a number beyond the range of a
+// double, 11 a "%" field whose expression is longer than FIELD_EXPR).
 int pfield(std::string_view text, bool quoted, int k);
 // The message of a conversion error for field k, whose text is text; code 10
 // is a "%" field whose value is infinite or not a number.
 std::string field_error_message(int code, int k, std::string_view text = {});
 }  // namespace reader_detail
+
+// A line read from unit lun that holds a control character (a NUL, an
+// escape, a carriage return inside it; a tab is read as a blank and the
+// carriage return before the line end dropped by units::read_line) is not
+// read: true after an error message that names the file and the line, the
+// character and its column, and shows the line. False for any other line.
+bool refuse_control_line(int lun, std::string_view line);
 
 // True while the input is an evaluator file (EVAL), false for an include file
 // or any other unit.

@@ -288,7 +288,7 @@ int reval(int& luin) {
     }
     std::string line;
     while (units::read_line(cinout.LUAUX, line, LINE_COLUMNS) == units::Status::ok) {
-        if (!within_columns(line)) continue;
+        if (refuse_control_line(cinout.LUAUX, line) || !within_columns(line)) continue;
         if (clac1c.NEXPR >= MAX_EXPR) {
             store_full_message();
             break;

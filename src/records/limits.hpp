@@ -11,6 +11,7 @@ constexpr int LINE_COLUMNS = 80;     // columns of a command or calculator line;
 constexpr int LINE_FIELDS = 40;      // field positions the splitter keeps for one line
 constexpr int MAX_OCCUR = 10;        // occurrences of one keyword that findop lists
 constexpr int MAX_EXPR = 100;        // expression slots of the evaluator
+constexpr int FIELD_EXPR = 7;        // characters of the expression of a "%" field (after the "%")
 constexpr int MAX_CUSTOM = 10;       // customised problems of config.sys
 constexpr int MAX_EQNS = 4;          // equations (solution components) of a problem
 constexpr int MENU_POOL = 1000;      // entries and menus of the menu table

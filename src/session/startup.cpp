@@ -77,7 +77,10 @@ int config_option(std::string_view word, int& ipos) {
 // One customised problem: its name line and its EQUATION record.
 void read_custom_problem(int i, int& luconf) {
     std::string line;
-    if (units::read_line(cinout.LUCONF, line, 48) != units::Status::ok) {
+    // A name line is fixed columns: a control character in it is refused as
+    // a command line's is, and the configuration is then faulty.
+    if (units::read_line(cinout.LUCONF, line, 48) != units::Status::ok ||
+        refuse_control_line(cinout.LUCONF, line)) {
         ffldou(0, MSG_LIST, "** FATAL ERROR:       ERROR IN CONFIG FILE **");
         ffldou(0, MSG_ERROR, "** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES ");
         ffldou(0, MSG_LIST, "** FORMAT:   A8,A40");

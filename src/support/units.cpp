@@ -24,6 +24,7 @@ struct Unit {
     bool last_was_write = false;
     bool watched = false;  // a failure to write it is reported (report_failures)
     bool failed = false;   // a write, flush or close of it has failed
+    long lines = 0;        // lines read from it since it was opened
 };
 
 std::map<int, Unit>& table() {
@@ -32,6 +33,7 @@ std::map<int, Unit>& table() {
 }
 
 bool g_stdin_eof = false;
+long g_stdin_lines = 0;  // lines read from standard input
 
 // The path the last open refused as not a regular file.
 std::string g_refused;
@@ -120,31 +122,34 @@ Unit* text_to_read(int lun) {
 
 // Reads one line from f, keeping its first keep characters and dropping the
 // rest, of which the first character other than a blank or a tab is kept
-// after them; strips the newline and a carriage return before it.
+// after them, or a control character, when one is among them, in its place;
+// strips the newline and a carriage return before it, and reads a tab as a
+// blank.
 Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
     line.clear();
     int ch;
-    bool any = false, dropped = false, dropped_cr = false;
-    char mark = 0;  // the first dropped character other than a blank
+    bool any = false, dropped = false, dropped_cr = false, marked = false;
+    char mark = 0;  // what is kept of the dropped characters, once marked
+    auto drop = [&mark, &marked](char c) {
+        if (!marked || (is_control(c) && !is_control(mark))) mark = c;
+        marked = true;
+    };
     while ((ch = std::getc(f)) != EOF) {
         any = true;
         if (ch == '\n') break;
+        if (ch == '\t') ch = ' ';
         if (line.size() < keep) {
             line.push_back(static_cast<char>(ch));
             continue;
         }
         dropped = true;
-        if (mark != 0) continue;
         // A carriage return counts only when more of the line follows it.
-        if (dropped_cr)
-            mark = '\r';
-        else if (ch == '\r')
-            dropped_cr = true;
-        else if (ch != ' ' && ch != '\t')
-            mark = static_cast<char>(ch);
+        if (dropped_cr) drop('\r');
+        dropped_cr = ch == '\r';
+        if (ch != '\r' && ch != ' ') drop(static_cast<char>(ch));
     }
     if (!any) return std::ferror(f) ? Status::error : Status::eof;
-    if (mark != 0) line.push_back(mark);
+    if (marked) line.push_back(mark);
     if (!dropped && !line.empty() && line.back() == '\r') line.pop_back();
     return Status::ok;
 }
@@ -197,6 +202,11 @@ bool may_read(const std::string& path) {
 }
 
 }  // namespace
+
+bool is_control(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
+}
 
 Kind kind_of(const std::string& path) {
     struct stat st {};
@@ -310,15 +320,28 @@ Status read_line(int lun, std::string& line, std::size_t keep) {
         flush_all();
         Status s = get_line(stdin, line, keep);
         if (s == Status::eof) g_stdin_eof = true;
+        if (s == Status::ok) ++g_stdin_lines;
         return s;
     }
     Unit* u = text_to_read(lun);
-    return u ? get_line(u->f, line, keep) : Status::error;
+    if (!u) return Status::error;
+    const Status s = get_line(u->f, line, keep);
+    if (s == Status::ok) ++u->lines;
+    return s;
 }
 
 Status read_data_line(int lun, std::string& line) {
     Unit* u = text_to_read(lun);
-    return u ? get_whole_line(u->f, line, DATA_LINE_MAX) : Status::error;
+    if (!u) return Status::error;
+    const Status s = get_whole_line(u->f, line, DATA_LINE_MAX);
+    if (s == Status::ok) ++u->lines;
+    return s;
+}
+
+long lines_read(int lun) {
+    if (lun == STDIN_UNIT && !find(lun)) return g_stdin_lines;
+    const Unit* u = find(lun);
+    return u ? u->lines : 0;
 }
 
 Status read_data_lines(int lun, std::vector<std::string>& lines) {

@@ -82,13 +82,22 @@ std::string path_of(int lun);
 // The most characters of a line that read_line keeps unless told fewer.
 constexpr std::size_t LINE_KEEP = 4096;
 
-// Sequential text: one line without its newline. Unit 5 reads standard input.
-// Only the first `keep` characters are kept: the rest of a longer line is read
-// and dropped, so that no line, however long, takes more memory than that.
-// When what is dropped holds a character other than a blank or a tab, the
-// first such character is kept after the others, so that a line longer than
-// keep tells that its text went on. Command and calculator lines are read so.
+// Sequential text: one line without its newline (and a carriage return before
+// it). Unit 5 reads standard input. A tab is read as a blank, so that a line
+// typed with tabs means what it shows. Only the first `keep` characters are
+// kept: the rest of a longer line is read and dropped, so that no line,
+// however long, takes more memory than that. When what is dropped holds a
+// character other than a blank or a tab, the first such character is kept
+// after the others, so that a line longer than keep tells that its text went
+// on; a control character among them is kept in its place, so that a line
+// that holds one is known. Command and calculator lines are read so.
 Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP);
+// A control character (a NUL, a tab, a carriage return, an escape, ...) or
+// DEL: what a line of text holds only as a tab or before its end.
+bool is_control(char c);
+// The number of lines read from unit lun (read_line, read_data_line) since it
+// was opened; of unit 5 those of standard input. 0 for a unit not open.
+long lines_read(int lun);
 
 // The longest line of a data file that is read. A list-directed file may hold
 // any number of values on one line, so a data line is read whole; the bound

@@ -50,6 +50,13 @@ const RecordCase kRecords[] = {
     {"negative_and_point", "-2.5,.5,1E+2\n", {{1, -2.5, ""}, {1, 0.5, ""}, {1, 100.0, ""}}},
     {"faulty_record_read_again", "1.2.3\nOK\n", {{2, 0, "OK"}}},
     {"underflow_reads_zero", "1E-400,-1.7E308\n", {{1, 0.0, ""}, {1, -1.7e308, ""}}},
+    // A tab is a blank, wherever it stands.
+    {"tab_after_a_word", "HEAT\t\n", {{2, 0, "HEAT"}}},
+    {"tab_joins_words", "GEO\tMETRY\n", {{2, 0, "GEOMETRY"}}},
+    {"tab_inside_numbers", "XY,1\t.5,\t2\t\n", {{2, 0, "XY"}, {1, 1.5, ""}, {1, 2.0, ""}}},
+    {"tabs_around_separators", "\tA\t=\tB\t,\tC\n", {{2, 0, "A"}, {2, 0, "B"}, {2, 0, "C"}}},
+    {"tab_line_is_blank", "\t \t\nA\n", {{2, 0, "A"}}},
+    {"tab_before_continuation", "MESH\t/\nREFINE\n", {{2, 0, "MESH"}, {2, 0, "REFINE"}}},
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) {
@@ -260,6 +267,44 @@ TEST_F(ReaderTest, MoreThanTenLinesRefused) {
     // The eleventh line could not join its record and is dropped with it.
     EXPECT_TRUE(chkfld("C", 1));
     EXPECT_NE(file("decks/t.err").find(" ** TOO MANY LINES IN ONE RECORD\n"), std::string::npos);
+}
+
+// A line holding a control character other than the tab (and the carriage
+// return of its line end) is refused whole, with a message that names the
+// file, the line, the character and its column: nothing of it is used, it
+// is not logged, and a record it would have continued is abandoned.
+TEST_F(ReaderTest, LineWithAControlCharacterIsRefusedWhole) {
+    using namespace std::string_literals;
+    deck("HEAT\0\0\0\n"s + "MESH/\nRE\x01" "FINE\n" + "A\rB\n" + "# note\x1b\n" +
+         "%\x7f\n" + "\0\n"s + "OK\r\n" + "NEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_EQ(iodati.NFIELD, 1);
+    EXPECT_TRUE(chkfld("OK", 1));
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(iodati.NFIELD, 1);
+    EXPECT_EQ(iodati.NLINE, 1);
+    EXPECT_EQ(clac1c.ICALC, 0);
+    EXPECT_EQ(file("decks/t.err"),
+              " *** decks/t.com LINE 1 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 5 OF HEAT^@^@^@\n"
+              " *** decks/t.com LINE 3 NOT READ: CONTROL CHARACTER ^A IN COLUMN 3 OF RE^AFINE\n"
+              " *** decks/t.com LINE 4 NOT READ: CONTROL CHARACTER ^M IN COLUMN 2 OF A^MB\n"
+              " *** decks/t.com LINE 5 NOT READ: CONTROL CHARACTER ^[ IN COLUMN 7 OF # note^[\n"
+              " *** decks/t.com LINE 6 NOT READ: CONTROL CHARACTER ^? IN COLUMN 2 OF %^?\n"
+              " *** decks/t.com LINE 7 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 1 OF ^@\n");
+    EXPECT_EQ(file("decks/t.out"), "");
+}
+
+// Of a line longer than its 80 columns the reader looks at what follows them
+// too: a control character there refuses the line. (The message, cut to 128
+// characters, shows the line up to its blanks.)
+TEST_F(ReaderTest, ControlCharacterPastColumnEightyRefusesTheLine) {
+    using namespace std::string_literals;
+    deck("A,B" + std::string(100, ' ') + "Z\0\n"s + "NEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(file("decks/t.err"),
+              " *** decks/t.com LINE 1 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 81 OF A,B\n");
 }
 
 TEST_F(ReaderTest, FindopFindsOccurrencesAndValue) {

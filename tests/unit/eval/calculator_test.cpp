@@ -138,6 +138,21 @@ TEST_F(EvalTest, TabsPastColumnEightyCountAsBlanks) {
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
 }
 
+// A tab inside a calculator line, typed or in an evaluator file, is a blank:
+// it joins no name and parts no operator from its operand.
+TEST_F(EvalTest, TabsInsideCalculatorLinesAreBlanks) {
+    std::ofstream(dir / "decks/tabs.eva") << "H=A\t*4\n\tK =\tH\t-\t1\n";
+    deck("%\nA=2\nB=A\t+1\nD=\tA+1\nG=A\t*3\n%\nEVAL,TABS\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    for (const auto& [name, value] :
+         {std::pair{"B", 3.0}, {"D", 3.0}, {"G", 6.0}, {"H", 8.0}, {"K", 7.0}})
+        EXPECT_EQ(value_of(name), value) << name;
+    EXPECT_EQ(file("decks/t.err"), "");
+    EXPECT_EQ(file("decks/t.out"),
+              "%\nA=2\nB=A+1\nD=A+1\nG=A*3\n%\nEVAL,TABS\n#>H=A *4\n#> K = H - 1\n# END OF EVAL\n");
+}
+
 TEST_F(EvalTest, HundredAndFirstExpressionIsRefused) {
     for (int i = clac1c.NEXPR + 1; i <= MAX_EXPR; ++i) {
         std::string n = std::to_string(i);
@@ -193,6 +208,37 @@ TEST_F(EvalTest, PercentFieldThatIsNotFiniteMakesTheRecordFaultyAndFreesItsSlot)
           " K,1,-%INF", " VALUE NOT FINITE IN FIELD   2: %NAN", " K,%NAN,%1",
           " VALUE NOT FINITE IN FIELD   3: -%BIG", " K,X=-%BIG"})
         EXPECT_NE(err.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << err;
+}
+
+// The expression of a "%" field has at most 7 characters: a longer one
+// refuses the record, naming the field, and is never evaluated cut (not as
+// the shorter name it begins with, not as the product 1E300*1), so it takes
+// no slot and enters nothing into the symbol tables.
+TEST_F(EvalTest, PercentFieldLongerThanSevenCharactersIsRefusedUncut) {
+    evpack("YTOPVAL=0.5");
+    evpack("YTOPVALUE=0.75");
+    const int nexpr = clac1c.NEXPR;
+    const B4 counts = b4;
+    deck("XY,1,%YTOPVALUE\nK,-%1E300*1E300\nK,%YTOP VALUE\nXY,1,%YTOPVAL,-%YTOPVAL,%1E300*1\n");
+    ASSERT_EQ(read(), 0);
+    ASSERT_EQ(iodati.NFIELD, 5);
+    const double expected[] = {1.0, 0.5, -0.5, 1e300};
+    for (int k = 2; k <= 5; ++k) {
+        EXPECT_EQ(iodati.ITYPE(k), FT_NUMBER) << k;
+        EXPECT_EQ(iodata.FVALUE(k), expected[k - 2]) << k;
+    }
+    // Only the accepted record's fields took slots and symbols: two
+    // expressions and the constants 1E300 and 1.
+    EXPECT_EQ(clac1c.NEXPR, nexpr + 3);
+    EXPECT_EQ(b4.NUMVAR, counts.NUMVAR);
+    EXPECT_EQ(b4.NUMCNST, counts.NUMCNST + 2);
+    EXPECT_EQ(file("decks/t.err"),
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   3: %YTOPVALUE\n"
+              " XY,1,%YTOPVALUE\n"
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   2: -%1E300*1E300\n"
+              " K,-%1E300*1E300\n"
+              " EXPRESSION OF MORE THAN 7 CHARACTERS IN FIELD   2: %YTOPVALUE\n"
+              " K,%YTOP VALUE\n");
 }
 
 TEST_F(EvalTest, PercentFieldWithAFullStoreIsRefused) {
@@ -261,6 +307,21 @@ TEST_F(EvalTest, BareEvalRefusesLinesWithTextPastColumnEighty) {
         " ** TOO MANY CHARACTERS ON THE CALCULATOR LINE\n"
         " ** LIMIT=80   THE LINE IS NOT STORED\n";
     EXPECT_EQ(file("decks/t.err"), refusal + refusal);
+}
+
+// A line a bare EVAL reads that holds a control character is refused with a
+// message naming it, and the lines after it are compiled; a tab is a blank.
+TEST_F(EvalTest, BareEvalRefusesLinesWithAControlCharacter) {
+    using namespace std::string_literals;
+    std::ofstream(dir / "DECKS/PART.INC") << "EVAL\nP=1\nQ=\0 2\n"s << "R=P\t+2\n";
+    deck("INCLUDE,PART\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(ifcompo("Q"), 0);
+    EXPECT_EQ(value_of("R"), 3.0);
+    EXPECT_EQ(clac1c.NEXPR, NPREDF + 2);
+    EXPECT_EQ(file("decks/t.err"),
+              " *** DECKS/PART.INC LINE 3 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 3 OF Q=^@ 2\n");
 }
 
 TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {

@@ -17,6 +17,7 @@ namespace kavren::units {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 class UnitsTest : public ::testing::Test {
   protected:
@@ -147,6 +148,56 @@ TEST_F(UnitsTest, LongLineIsCutAsItIsRead) {
     EXPECT_EQ(line, million.substr(0, LINE_KEEP + 1));
     ASSERT_EQ(read_line(LUN, line), Status::ok);
     EXPECT_EQ(line, "NEXT");
+}
+
+// A tab is read as a blank, in the characters kept and among those dropped.
+// Any other control character is kept, and of the characters dropped a
+// control character is kept in place of the first other one, so that a line
+// holding one is known however long it is. A carriage return ends a line
+// only before its newline.
+TEST_F(UnitsTest, TabIsABlankAndAControlCharacterIsKept) {
+    const std::string pad(78, ' ');
+    struct Case {
+        std::string text, line;
+    };
+    const Case cases[] = {
+        {"HEAT\t", "HEAT "},
+        {"\tB=A\t+1\t\t", " B=A +1  "},
+        {"XY,1\t.5", "XY,1 .5"},
+        {"HEAT\0\0\0"s, "HEAT\0\0\0"s},
+        {"A\rB\r", "A\rB"},
+        {"A\x1b\x7f", "A\x1b\x7f"},
+        {"C" + pad + " \tZ\t", "C" + pad + " Z"},
+        {"D" + pad + " W\tV\0U\x1b"s, "D" + pad + " \0"s},
+        {"E" + pad + " \r\r", "E" + pad + " \r"},
+        {"F" + pad + " \t\r", "F" + pad + " "},
+    };
+    std::string text;
+    for (const Case& c : cases) text += c.text + "\n";
+    put("deck", text + "LAST\r\n");
+    ASSERT_TRUE(open_text(LUN, path("deck"), Open::existing));
+    EXPECT_EQ(lines_read(LUN), 0);
+    long n = 0;
+    for (const Case& c : cases) {
+        std::string line;
+        ++n;
+        ASSERT_EQ(read_line(LUN, line, 80), Status::ok);
+        EXPECT_EQ(line, c.line) << n;
+        EXPECT_EQ(lines_read(LUN), n);
+    }
+    std::string line;
+    ASSERT_EQ(read_line(LUN, line, 80), Status::ok);
+    EXPECT_EQ(line, "LAST");
+    EXPECT_EQ(read_line(LUN, line, 80), Status::eof);
+    EXPECT_EQ(lines_read(LUN), n + 1);
+    // Opened again, the file is counted from its first line; a data line
+    // counts as well, and a unit not open has read none.
+    ASSERT_TRUE(open_text(LUN, path("deck"), Open::existing));
+    ASSERT_EQ(read_data_line(LUN, line), Status::ok);
+    EXPECT_EQ(line, "HEAT\t");
+    EXPECT_EQ(lines_read(LUN), 1);
+    close(LUN);
+    EXPECT_EQ(lines_read(LUN), 0);
 }
 
 // A data line is read whole, however many values it holds and wherever they
