@@ -57,14 +57,39 @@ void bjcbian(const double* xnod, double xi, double eta, double& dxdxi, double& d
              double& detadx, double& detady, double& detj);
 // Whether the Jacobian of the map through xnod fails to be positive somewhere
 // on the element, not only at quadrature points: true when it is not positive
-// at a point inside the master square, or is negative (beyond rounding) at a
-// point of its sides; a side collapsed to a point, or two sides meeting at a
-// straight angle, makes it zero there and is accepted. The Jacobian of the
-// biquadratic map is a bicubic polynomial: its Bernstein coefficients, from 4 x
-// 4 samples, accept an element whose coefficients are all positive; any other
-// element is sampled on a grid of 17 x 17 points, corners and sides included,
-// which decides.
+// at a point inside the master square, or is clearly negative (beyond
+// rounding) at a point of its sides; a side collapsed to a point, or two
+// sides meeting at a straight angle, makes it zero there and is accepted.
+// The Jacobian of the biquadratic map is a bicubic polynomial: its Bernstein
+// coefficients, from 4 x 4 samples, accept an element at once when they are
+// all positive; otherwise the net is subdivided (de Casteljau) until every
+// piece is either certified so or shows the fold at one of its corners.
 bool map_folds(const double* xnod);
+
+// Bounds of the subdivision of map_folds. A piece halved FOLD_MAX_DEPTH times
+// in each direction, 2^-11 wide in master coordinates (1/4096 of a side),
+// that is neither certified nor shows a fold at a corner is left undecided
+// and passes. A fold can hide only inside such a piece, between its corners,
+// where the net differs from the Jacobian by about 1e-8 of the Jacobian's
+// second derivatives: such a fold is no deeper than that (the tests' random
+// maps show none deeper than 1e-8 of the map's scale). The count of pieces
+// bounds the work where the Jacobian stays within the rounding margin over a
+// large part of the element (a sliver of aspect 1e10): the pieces not reached
+// pass. An element whose Jacobian vanishes to second order along a collapsed
+// side reaches the depth along that side with some 16 000 pieces.
+constexpr int FOLD_MAX_DEPTH = 12;
+constexpr int FOLD_MAX_PIECES = 1 << 16;
+// What map_folds did, for the tests and benchmarks: the checks, the pieces
+// examined, the pieces left undecided at FOLD_MAX_DEPTH, the checks cut short
+// at FOLD_MAX_PIECES.
+struct FoldStats {
+    double checks = 0;
+    double pieces = 0;
+    double undecided = 0;
+    double cut_short = 0;
+};
+extern FoldStats fold_stats;
+
 // Master coordinates of the physical point (x, y) by Newton's method from the
 // start value in (xi, eta); ends the run when 10 corrections do not converge.
 void getcoord(const double* xnod, double x, double y, double& xi, double& eta);

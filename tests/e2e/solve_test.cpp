@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner.hpp"
@@ -133,6 +135,86 @@ TEST(Solve, AnElementWithANonPositiveJacobianRefusesTheSolveAndTheRunGoesOn) {
     EXPECT_EQ(err, twice) << show(r);
     EXPECT_EQ(count(out, " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      1"), 2) << show(r);
     EXPECT_TRUE(contains_line(out, "  VIRK END OF SESSION")) << show(r);
+}
+
+// One QUADR element from nine POINT records, u = 1 + x + 2y imposed on its
+// four sides, then SOLVE and ERREST. The nodes are given in the order of the
+// grid points (1,1), (2,1), (3,1), (1,2), (2,2), (3,2), (1,3), (2,3), (3,3).
+Project quadr_solve(const std::vector<std::pair<double, double>>& xy) {
+    std::string nodes = "NODES\nPOINT\n";
+    for (int k = 0; k < 9; ++k) {
+        char line[80];
+        std::snprintf(line, sizeof line, "IJ=%d,%d,XY,%g,%g\n", k % 3 + 1, k / 3 + 1, xy[k].first,
+                      xy[k].second);
+        nodes += line;
+    }
+    Project p;
+    p.files["decks/job.com"] =
+        "STANDARD\nHEAT\nGEOMETRY\n" + nodes +
+        "END\nEND\nELEMENT\nQUADR,1,1\nEND\n"
+        "BOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nBOUNDARY=1,IJ=3,1,3,3\nBOUNDARY=1,IJ=1,3,3,3\n"
+        "BOUNDARY=1,IJ=1,1,1,3\nEND\nEND\n"
+        "%\nOMEGA=1+X+(2*Y)\nOMEGAX=1\nOMEGAY=2\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+        "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+    p.input = "job\n";
+    return p;
+}
+
+// A QUADR element whose Jacobian is negative only between its quadrature
+// points is refused, named in the listing and the error file, and ERREST
+// finds no solution; the same element with its nodes in place solves, and
+// the linear u is held up to the penalty of the boundary condition.
+TEST(Solve, AQuadrElementThatFoldsBetweenItsQuadraturePointsIsRefused) {
+    using XY = std::pair<double, double>;
+    struct Case {
+        const char* name;
+        std::vector<XY> xy;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"square", {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}, false},
+        // The mid-side node of the left side pulled inside: the Jacobian is
+        // down to -0.2 on that side and negative in a strip along it.
+        {"mid-side node pulled inside",
+         {{0, 0}, {1, 0}, {2, 0}, {0.64, 0.52}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+         true},
+        // A spot of radius about 0.03 inside the element where the Jacobian
+        // is negative, down to -0.0014.
+        {"narrow spot inside",
+         {{-1.17, -1.2},
+          {-0.4, -1.3},
+          {0.77, -1},
+          {-0.57, 0.4},
+          {0, 0},
+          {1.37, 0.4},
+          {-0.17, 0},
+          {-0.4, 0.7},
+          {1.37, 1}},
+         true},
+    };
+    const std::string refusal = " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = run_kavren(quadr_solve(c.xy));
+        ASSERT_EQ(r.status, 0) << show(r);
+        const auto out = r.out_lines();
+        const auto err = r.lines("decks/job.err");
+        double h1 = -1.0;
+        for (const auto& l : out)
+            if (l.rfind(" H1: ", 0) == 0) h1 = std::stod(l.substr(6, 12));
+        if (!c.refused) {
+            EXPECT_FALSE(contains_text(r.out, "NON-POSITIVE JACOBIAN")) << show(r);
+            ASSERT_GE(h1, 0.0) << show(r);
+            EXPECT_LT(h1, 1e-5) << show(r);
+            continue;
+        }
+        EXPECT_EQ(count(out, refusal), 1) << show(r);
+        EXPECT_EQ(count(err, refusal), 1) << show(r);
+        EXPECT_TRUE(contains_line(err, "     ERROR IN FRWCP: ELEMENT REFUSED:     1")) << show(r);
+        EXPECT_TRUE(contains_line(out, " *** THE LAST SOLVE FAILED: NO CURRENT SOLUTION"))
+            << show(r);
+        EXPECT_EQ(h1, -1.0) << show(r);
+    }
 }
 
 }  // namespace

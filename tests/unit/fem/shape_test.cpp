@@ -239,6 +239,46 @@ std::vector<double> bilinear(std::array<double, 8> v) {
     });
 }
 
+// The nine nodes of the element on [0, 2] x [0, 2] whose mid-side node of
+// side 4 is pulled inside, to (0.64, 0.52): the Jacobian is down to -0.2 on
+// side 4 and negative in a strip along it (-0.08 at XI = -0.9), but positive
+// at the 3 x 3 Gauss points.
+const std::vector<double> kPulledMidSide = {0, 0, 2, 0, 2, 2, 0,    2,     // vertices
+                                            1, 0, 2, 1, 1, 2, 0.64, 0.52,  // mid-side nodes
+                                            1, 1};
+
+// A map that folds in a spot of radius about 0.03 inside the element, about
+// the master point (-0.668, 0.545), between the points of a 17 x 17 grid:
+// x = 0.97 XI + 0.4 XI^2 - 0.1 XI ETA + 0.4 XI^2 ETA - 0.4 ETA^2 - 0.1 XI ETA^2
+// + 0.2 XI^2 ETA^2, y = ETA + 0.4 XI^2 + 0.2 XI ETA - 0.2 XI^2 ETA - 0.3 ETA^2
+// + 0.3 XI ETA^2 - 0.4 XI^2 ETA^2.
+const std::vector<double> kInteriorSpot = {
+    -1.17, -1.2, 0.77, -1,  1.37, 1,   -0.17, 0,    // vertices
+    -0.4,  -1.3, 1.37, 0.4, -0.4, 0.7, -0.57, 0.4,  // mid-side nodes
+    0,     0};
+
+// x = XI + c (1 - XI^2)(1 - (ETA - 0.31)^2), y = ETA: the Jacobian 1 - 2c XI
+// (1 - (ETA - 0.31)^2) is smallest at (1, 0.31), 1 - 2c there; with c = 0.5005
+// it is negative on side 2 for |ETA - 0.31| < 0.0316, between the points of a
+// 17 x 17 grid (ETA = 0.25 and 0.375).
+std::vector<double> side_spot() {
+    return nodes_of([](double xi, double eta, double& x, double& y) {
+        const double s = eta - 0.31;
+        x = xi + 0.5005 * (1.0 - xi * xi) * (1.0 - s * s);
+        y = eta;
+    });
+}
+
+// Side 1 collapsed to the point (0, -1), with the Jacobian (1 + ETA)^2 / 4
+// vanishing to second order there: the element is legal, but no Bernstein net
+// of a piece along that side is positive.
+std::vector<double> cusp() {
+    return nodes_of([](double xi, double eta, double& x, double& y) {
+        x = 0.25 * xi * (1.0 + eta) * (1.0 + eta);
+        y = eta;
+    });
+}
+
 TEST(GeometryMap, MapFoldsWhereverItsJacobianIsNotPositive) {
     struct Case {
         const char* name;
@@ -262,8 +302,9 @@ TEST(GeometryMap, MapFoldsWhereverItsJacobianIsNotPositive) {
     const Case cases[] = {
         {"affine", nodes_of(affine), false},
         {"annulus sector", nodes_of(annulus), false},
-        // The Bernstein coefficients of its Jacobian are not all positive;
-        // the Jacobian is (down to 0.1 at the middle of side 2): the grid decides.
+        // The Bernstein coefficients of its Jacobian are not all positive, but
+        // the Jacobian is (its least 0.1, at the middle of side 2): the
+        // quartered net shows it.
         {"bulge 0.45", bulged_square(0.45), false},
         {"triangle", triangle, false},
         {"triangle far from the origin", shifted(triangle, 1.0e7 / 3.0, -1.0e6 / 7.0), false},
@@ -281,8 +322,95 @@ TEST(GeometryMap, MapFoldsWhereverItsJacobianIsNotPositive) {
          }),
          true},
         {"a coordinate that is no number", nan_node, true},
+        {"mid-side node pulled inside", kPulledMidSide, true},
+        {"cusp", cusp(), false},
+        // A sliver of aspect 1e11: the Jacobian is 1e-11 everywhere.
+        {"sliver", nodes_of([](double xi, double eta, double& x, double& y) {
+             x = xi;
+             y = 1e-11 * eta;
+         }),
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(map_folds(c.xnod.data()), c.folds) << c.name;
+}
+
+// Folds that no grid of 17 x 17 points sees, where bjcbian is negative at a
+// point of the spot and positive at every point of the grid, are found,
+// also far from the origin.
+TEST(GeometryMap, MapFoldsFindsNarrowFoldsBetweenTheGridPoints) {
+    struct Case {
+        const char* name;
+        std::vector<double> xnod;
+        double xi, eta;  // a point of the spot
+    };
+    std::vector<double> far = kInteriorSpot;
+    for (std::size_t k = 0; k < far.size(); k += 2) {
+        far[k] += 1e6;
+        far[k + 1] -= 1e5;
+    }
+    const Case cases[] = {{"inside", kInteriorSpot, -0.668, 0.545},
+                          {"inside, far from the origin", far, -0.668, 0.545},
+                          {"on a side", side_spot(), 1.0, 0.31}};
+    for (const Case& c : cases) {
+        double x, y, a, b, d, e, detj;
+        jcbian(c.xnod.data(), c.xi, c.eta, x, y, a, b, d, e, detj);
+        EXPECT_LT(detj, -5e-4) << c.name;
+        for (int j = 0; j <= 16; ++j)
+            for (int i = 0; i <= 16; ++i) {
+                jcbian(c.xnod.data(), -1.0 + i / 8.0, -1.0 + j / 8.0, x, y, a, b, d, e, detj);
+                EXPECT_GT(detj, 0.0) << c.name << " at " << i << ", " << j;
+            }
+        EXPECT_TRUE(map_folds(c.xnod.data())) << c.name;
+    }
+}
+
+// What map_folds costs: a sound element, curved or with a collapsed side,
+// is certified by the net of the whole square; the cusp reaches the depth
+// bound along its collapsed side and stays within the count of pieces; the
+// sliver, whose Jacobian is below the rounding margin everywhere, stops at
+// that count.
+TEST(GeometryMap, MapFoldsCertifiesSoundElementsAtOnceAndBoundsItsWork) {
+    struct Case {
+        const char* name;
+        std::vector<double> xnod;
+        double undecided;  // 0: none; -1: some
+        double pieces;     // -1: more than one, fewer than FOLD_MAX_PIECES
+        double cut_short;
+    };
+    const auto triangle = nodes_of([](double xi, double eta, double& x, double& y) {
+        x = 0.25 * (1.0 + eta) * xi;
+        y = 0.5 * (1.0 + eta);
+    });
+    const Case cases[] = {
+        {"affine", nodes_of(affine), 0, 1, 0},
+        {"annulus sector", nodes_of(annulus), 0, 1, 0},
+        {"triangle", triangle, 0, 1, 0},
+        {"straight angle", bilinear({0, 0, 1, 1, 0, 2, 0, 1}), 0, 1, 0},
+        {"cusp", cusp(), -1, -1, 0},
+        {"sliver", nodes_of([](double xi, double eta, double& x, double& y) {
+             x = xi;
+             y = 1e-11 * eta;
+         }),
+         -1, FOLD_MAX_PIECES, 1},
+    };
+    for (const Case& c : cases) {
+        const FoldStats before = fold_stats;
+        EXPECT_FALSE(map_folds(c.xnod.data())) << c.name;
+        const double pieces = fold_stats.pieces - before.pieces;
+        const double undecided = fold_stats.undecided - before.undecided;
+        if (c.pieces > 0)
+            EXPECT_EQ(pieces, c.pieces) << c.name;
+        else {
+            EXPECT_GT(pieces, 1) << c.name;
+            EXPECT_LT(pieces, FOLD_MAX_PIECES) << c.name;
+        }
+        if (c.undecided == 0)
+            EXPECT_EQ(undecided, 0) << c.name;
+        else
+            EXPECT_GT(undecided, 0) << c.name;
+        EXPECT_EQ(fold_stats.cut_short - before.cut_short, c.cut_short) << c.name;
+        EXPECT_EQ(fold_stats.checks - before.checks, 1) << c.name;
+    }
 }
 
 TEST(Interp, SumsTheElementValuesAgainstTheFunctions) {
