@@ -14,6 +14,7 @@
 #include "records/execute.hpp"
 #include "records/mesh.hpp"
 #include "support/format.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -101,21 +102,30 @@ void sortm(int n, int* indx, const double* arr) {
 int adapt_selection(const SlotErrors& err, double frac) {
     AdaptWork& w = g_work;
     w.n = std::min(cdata.NRELEM, MAXSLOT);
-    double total = 0.0;
     int nel = 0;
+    double largest = 0.0;
     for (int i = 1; i <= w.n; ++i) {
         nel = nelcon(nel);
         int slot = 0;
         findno(nel, slot);
-        total += err(slot) * err(slot);
         w.list(i) = nel;
         w.err(i) = err(slot);
+        largest = std::max(largest, std::fabs(err(slot)));
     }
+    // The squares are taken of the errors divided by one power of 2 (exact),
+    // so that errors beyond 1e+-154 neither overflow nor vanish; the shares
+    // compared are the same.
+    const int e = square_exponent(largest);
+    auto square = [e](double v) {
+        const double a = std::ldexp(v, -e);
+        return a * a;
+    };
+    double total = 0.0;
+    for (int i = 1; i <= w.n; ++i) total += square(w.err(i));
     sortm(w.n, w.listord.data(), w.err.data());
     double part = 0.0;
     for (int k = w.n; k >= 1; --k) {
-        const double e = w.err(w.listord(k));
-        part += e * e;
+        part += square(w.err(w.listord(k)));
         if (part > total * frac) return k;
     }
     return 0;

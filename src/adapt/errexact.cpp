@@ -15,6 +15,7 @@
 #include "records/mesh.hpp"
 #include "records/preso.hpp"
 #include "support/format.hpp"
+#include "support/squares.hpp"
 #include "user/problem.hpp"
 
 namespace kavren {
@@ -64,7 +65,10 @@ int errex(int nel, int& ndof1, double& el2, double& eh1, double& emax) {
     ndof1 = std::max(1, nord[8]);
     if (trace) trace_element(nel, nord, xnodl, ng);
 
-    double l2 = 0.0, h1 = 0.0, emx = 0.0;
+    // Sums of squares kept without overflow or underflow, so that any finite
+    // error has a finite norm, nonzero when the error is.
+    SquareSum l2, h1;
+    double emx = 0.0;
     bool bad_jacobian = false;
     double dxi[MAX_ELFUN], deta[MAX_ELFUN];
     const double* ue = &cpreso.UENEW(1, 1);
@@ -97,8 +101,8 @@ int errex(int nel, int& ndof1, double& el2, double& eh1, double& emax) {
             // positive, so that the errors stay norms.
             if (!(detj > 0.0)) bad_jacobian = true;
             const double w = std::fabs(detj) * cint.W2(i, j, ng);
-            l2 += (uh - u) * (uh - u) * w;
-            h1 += ((uhx - du[0]) * (uhx - du[0]) + (uhy - du[1]) * (uhy - du[1])) * w;
+            l2.add(uh - u, 0.0, w);
+            h1.add(uhx - du[0], uhy - du[1], w);
             emx = std::max(emx, std::fabs(uh - u));
             if (trace) {
                 print_int("IINT", i);
@@ -111,19 +115,20 @@ int errex(int nel, int& ndof1, double& el2, double& eh1, double& emax) {
                 dbgprint(2, "ERREX", "DUVECT", nullptr, du, 2, 1, 2, 1, 1, 0);
                 const double dusol[2] = {uhx, uhy};
                 dbgprint(2, "ERREX", "DUSOL", nullptr, dusol, 2, 1, 2, 1, 1, 0);
-                print_real("ERROR_H1", h1, true);
+                print_real("ERROR_H1", h1.value(), true);
             }
         }
     }
-    el2 = std::sqrt(l2);
-    eh1 = std::sqrt(h1);
+    el2 = l2.root();
+    eh1 = h1.root();
     emax = emx;
     return bad_jacobian ? ERREX_DETJ : ERREX_DONE;
 }
 
 void errexact(SlotErrors& errl2, SlotErrors& errh1, SlotErrors& errmax) {
     int ndof = 1, nel = 0;
-    double s2 = 0.0, sh = 0.0, smax = 0.0;
+    SquareSum s2, sh;
+    double smax = 0.0;
     for (int i = 1; i <= cdata.NRELEM; ++i) {
         nel = nelcon(nel);
         int nslot = 0;
@@ -138,12 +143,12 @@ void errexact(SlotErrors& errl2, SlotErrors& errh1, SlotErrors& errmax) {
             ffldou(0, MSG_ERROR,
                    fmt::line("(A,I6,A)",
                              {"ERREST: ELEMENT", nel, " HAS AN ERROR THAT IS NOT A NUMBER"}));
-        s2 += errl2(nslot) * errl2(nslot);
-        sh += errh1(nslot) * errh1(nslot);
+        s2.add(errl2(nslot));
+        sh.add(errh1(nslot));
         smax = std::max(smax, errmax(nslot));
         ndof += ndof1;
     }
-    const double l2 = std::sqrt(s2), h1 = std::sqrt(sh);
+    const double l2 = s2.root(), h1 = sh.root();
     if (cndimen.NDIMEN == 2) ndof = cdata.NRDOF;
     // The dof count's logarithm is taken in single precision.
     const double logn = static_cast<double>(std::log10(static_cast<float>(ndof)));

@@ -156,7 +156,13 @@ void clip_band(const double* x, const double* y, const double* f, double flo, do
         ++np;
     };
     auto cross = [&](int i, int j, double c, double& cx, double& cy) {
-        const double s = (c - f[i]) / (f[j] - f[i]);
+        // Halves where the differences pass the largest double.
+        double num = c - f[i], den = f[j] - f[i];
+        if (!std::isfinite(num) || !std::isfinite(den)) {
+            num = c / 2.0 - f[i] / 2.0;
+            den = f[j] / 2.0 - f[i] / 2.0;
+        }
+        const double s = num / den;
         cx = x[i] + s * (x[j] - x[i]);
         cy = y[i] + s * (y[j] - y[i]);
         append(cx, cy);

@@ -25,6 +25,7 @@
 #include "records/window.hpp"
 #include "support/convert.hpp"
 #include "support/format.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -164,7 +165,7 @@ bool element_points(const Call& c, int nel, int n, NodePoints& p) {
 
 // The smallest coordinate across the stretch frame of the points.
 double frame_v_min(const NodePoints& p) {
-    const double cs = 1.0 / std::sqrt(1.0 + cdiserr.TG * cdiserr.TG), sn = cdiserr.TG * cs;
+    const double cs = 1.0 / length(1.0, cdiserr.TG), sn = cdiserr.TG * cs;
     double vmin = 1e300;
     for (int i = 1; i <= 9; ++i) vmin = std::min(vmin, p(2, i) * cs - p(1, i) * sn);
     return vmin;
@@ -175,11 +176,13 @@ void stretch_all(NodePoints& p) {
 }
 
 // The range pass: the box of the stretched points, the errors' sum of
-// squares and their extremes over the elements taken.
+// squares (kept without overflow or underflow) and their extremes over the
+// elements taken.
 struct Range {
     int taken = 0;
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
-    double sum = 0.0, emin = kNoMin, emax = kNoMax;
+    SquareSum sum;
+    double emin = kNoMin, emax = kNoMax;
     double vmin = 1e300;  // smallest coordinate across the stretch frame, unstretched
 };
 
@@ -201,7 +204,7 @@ Range range_pass(const Call& c, const double* err) {
         int slot = 0;
         findno(nel, slot);
         const double e = err[slot - 1];
-        r.sum += e * e;
+        r.sum.add(e);
         r.emin = std::min(r.emin, e);
         r.emax = std::max(r.emax, e);
     });
@@ -222,9 +225,7 @@ void scale(const Call& c, const Range& r, double* lev) {
     ffldou(35, MSG_LIST, fmt::line("(A5,E12.4,A6,E12.4)", {"MIN= ", r.emin, " MAX= ", r.emax}));
     if (automatic) opscal(k.FMINL, k.FMAXL, k.NLEVEL);
     k.NLEVEL = std::clamp(k.NLEVEL, 1, ERRMAP_BANDS);
-    // In halves, so that a range wider than the largest double has its levels.
-    const double half = (k.FMAXL / 2.0 - k.FMINL / 2.0) / k.NLEVEL;
-    for (int i = 1; i <= k.NLEVEL + 1; ++i) lev[i - 1] = 2.0 * (k.FMINL / 2.0 + (i - 1) * half);
+    step_levels(k.FMINL, k.FMAXL, k.NLEVEL, lev);
 }
 
 void draw_elements(const Call& c, const double* err, const double* lev) {
@@ -256,7 +257,7 @@ void draw_elements(const Call& c, const double* err, const double* lev) {
 }  // namespace
 
 void errmap_stretch(const Cdiserr& k, double& x, double& y) {
-    const double cs = 1.0 / std::sqrt(1.0 + k.TG * k.TG), sn = k.TG * cs;
+    const double cs = 1.0 / length(1.0, k.TG), sn = k.TG * cs;
     const double u = x * cs + y * sn;
     double v = y * cs - x * sn;
     v = std::log(k.YMULT2 + v) / kLn2 + k.YMULT1;
@@ -306,7 +307,7 @@ void diserr(double* err) {
     clipoff();
     flegen("MIN=", r.emin);
     flegen("MAX=", r.emax);
-    flegen("ERROR=", std::sqrt(r.sum));
+    flegen("ERROR=", r.sum.root());
     flegen("D.O.F=", cdata.NRDOF);
     set_legend_line();
     legend();

@@ -21,6 +21,7 @@
 #include "records/meshgen.hpp"
 #include "records/plot.hpp"
 #include "records/window.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -77,7 +78,8 @@ void each_drawn(Fn fn) {
 struct Range {
     int taken = 0;
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
-    double sum = 0.0, vmin = kNoMin, vmax = kNoMax;
+    SquareSum sum;  // of the values' squares, without overflow or underflow
+    double vmin = kNoMin, vmax = kNoMax;
 };
 
 Range range_pass() {
@@ -93,7 +95,7 @@ Range range_pass() {
             r.ymax = std::max(r.ymax, p(2, k));
         }
         const double v = value(i, nel);
-        r.sum += v * v;
+        r.sum.add(v);
         r.vmin = std::min(r.vmin, v);
         r.vmax = std::max(r.vmax, v);
     });
@@ -152,7 +154,7 @@ void legend_lines(const Range& r) {
     flegen(indicators() ? "INDICATORS" : "ERRORS", NO_LEGEND_VALUE);
     flegen(" MIN=", r.vmin);
     flegen(" MAX=", r.vmax);
-    if (!indicators()) flegen(" GLOBAL=", std::sqrt(r.sum));
+    if (!indicators()) flegen(" GLOBAL=", r.sum.root());
     if (cerrhist.CRATE >= 0.0) {
         flegen("CONVERGENCE", NO_LEGEND_VALUE);
         flegen(" RATE=", cerrhist.CRATE);
@@ -186,10 +188,8 @@ void mapcne() {
     const int nlevel = word(3);
     band_map_frame(r.xmin, r.xmax, r.ymin, r.ymax, 1.100000023841858);
     if (range_refused(cestdisr.ESTMIN, cestdisr.ESTMAX) || range_refused(r.vmin, r.vmax)) return;
-    // In halves, so that a range wider than the largest double has its levels.
     double lev[LEVEL_TABLE];
-    const double half = (cestdisr.ESTMAX / 2.0 - cestdisr.ESTMIN / 2.0) / nlevel;
-    for (int k = 1; k <= nlevel + 1; ++k) lev[k - 1] = 2.0 * (cestdisr.ESTMIN / 2.0 + (k - 1) * half);
+    step_levels(cestdisr.ESTMIN, cestdisr.ESTMAX, nlevel, lev);
 
     cscale.LAYOUT = 1;
     claser.NGRAY = nlevel;

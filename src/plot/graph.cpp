@@ -316,8 +316,7 @@ void mesh_drawing(Call& c, int& icomp) {
         widen_range(fmin, fmax);
         opscal(fmin, fmax, c.nlevel);
         c.nlevel = std::clamp(c.nlevel, 1, LEVEL_TABLE - 1);
-        const double step = (fmax - fmin) / c.nlevel;
-        for (int i = 1; i <= c.nlevel + 1; ++i) lev[i - 1] = fmin + (i - 1) * step;
+        step_levels(fmin, fmax, c.nlevel, lev);
     }
 
     cxmin.XMIN = fxmin;

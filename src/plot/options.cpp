@@ -12,6 +12,7 @@
 #include "records/plot.hpp"
 #include "support/convert.hpp"
 #include "support/format.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -55,7 +56,7 @@ bool zoo_keeps(const ZooBox& z, const NodePoints& p, double e) {
 }
 
 void stretch_across(double tg, double fact, double& x, double& y) {
-    const double c = 1.0 / std::sqrt(1.0 + tg * tg), s = tg * c;
+    const double c = 1.0 / length(1.0, tg), s = tg * c;
     const double a = x * c + y * s, b = fact * (y * c - x * s);
     x = a * c - b * s;
     y = b * c + a * s;

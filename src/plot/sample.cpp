@@ -16,6 +16,7 @@
 #include "hpmesh/tree.hpp"
 #include "records/fem.hpp"
 #include "records/mesh.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -217,7 +218,7 @@ void displa(double& dmax, double scale, const Arr1<int, 9>& ndofl, const NodePoi
             const int k = kNode[je][ix];
             xdef(1, k) = xnodl(1, k) + scale * ux;
             xdef(2, k) = xnodl(2, k) + scale * vy;
-            const double d = std::sqrt(ux * ux + vy * vy);
+            const double d = length(ux, vy);
             if (d > dmax) dmax = d;
         }
 }

@@ -94,6 +94,30 @@ bool fixed_point(std::string_view t) {
            t.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
+// v in the form d.ddE-xx in width characters, with as many of three
+// significant digits as fit and the exponent in as few digits as it needs
+// (two at least); width asterisks when not even d.E-xx fits.
+std::string exponent_label(double v, int width) {
+    for (int decimals = 2; decimals >= 0; --decimals) {
+        char buf[32];
+        const int n = std::snprintf(buf, sizeof buf, "%.*E", decimals, v);
+        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
+    }
+    return std::string(static_cast<std::size_t>(std::max(width, 0)), '*');
+}
+
+// The 8-character label of level v of a scale or axis whose larger end in
+// magnitude is top, divided by the scale's factor fac: label_fit's text, but
+// the exponent form for a value that label_fit shows as 0 and that is no
+// rounding residue of 0 (it is above 1e-9 of top): a value below 5e-16 of
+// the factor, which stops at 10**-306 for the subnormal doubles.
+std::string scale_label(double fac, double v, double top) {
+    std::string t = label_fit(fac, v, 8);
+    if (v != 0.0 && std::abs(v) > 1e-9 * top && t.find_first_not_of(" -0.") == std::string::npos)
+        t = exponent_label(v / fac, 8);
+    return t;
+}
+
 }  // namespace
 
 //// label_fmt, label_fit and opscal ////
@@ -162,14 +186,7 @@ std::string label_fit(double div, double x, int width) {
                 return std::string(buf, static_cast<std::size_t>(n));
         }
     }
-    // d.ddE-xx with as many of three significant digits as fit, the
-    // exponent in as few digits as it needs (two at least).
-    for (int decimals = 2; decimals >= 0; --decimals) {
-        char buf[32];
-        const int n = std::snprintf(buf, sizeof buf, "%.*E", decimals, v);
-        if (n > 0 && n <= width) return std::string(buf, static_cast<std::size_t>(n));
-    }
-    return std::string(w, '*');
+    return exponent_label(v, width);
 }
 
 void opscal(double& fmin, double& fmax, int& n) {
@@ -184,8 +201,13 @@ void opscal(double& fmin, double& fmax, int& n) {
         return;
     const double g = std::log10(d);
     const int k = g >= 0.0 ? static_cast<int>(1.0 + g) : -static_cast<int>(-g);
-    const double p = std::pow(10.0, k);
-    double q = 1000.0 * d / p;
+    // Among the subnormal doubles a power of 10 keeps few digits: there the
+    // step, the range and its ends are taken 1e300 times larger, and the new
+    // ends divided back, so that each is rounded once into the subnormal range.
+    const bool tiny = k < -290;
+    const double up = tiny ? 1e300 : 1.0;
+    const double p = std::pow(10.0, tiny ? k + 300 : k);
+    double q = 1000.0 * (d * up) / p;
     if (!std::isfinite(q)) q = d / p * 1000.0;
     // Rounding may put m a hair outside 100..1000.
     const int m = std::clamp(ifix(q), 100, 1000);
@@ -202,23 +224,24 @@ void opscal(double& fmin, double& fmax, int& n) {
     }
     const double s = static_cast<double>(static_cast<float>(entry)) / 1000.0 * p;
     if (!std::isfinite(s) || !(s > 0.0)) return;
+    const double f0 = fmin * up, f1 = fmax * up;
     double lo = 0.0, hi = 0.0;
     int steps = 0;
-    if (fmin < 0.0 && fmax > 0.0) {
-        const int a = static_cast<int>(1.0 - fmin / s), b = static_cast<int>(fmax / s + 1.0);
-        lo = -a * s;
-        hi = b * s;
+    if (f0 < 0.0 && f1 > 0.0) {
+        const int a = static_cast<int>(1.0 - f0 / s), b = static_cast<int>(f1 / s + 1.0);
+        lo = -a * s / up;
+        hi = b * s / up;
         steps = a + b;
-    } else if (fmin >= 0.0) {
-        const int b = static_cast<int>(fmax / s + 1.0), a = static_cast<int>(fmin / s);
+    } else if (f0 >= 0.0) {
+        const int b = static_cast<int>(f1 / s + 1.0), a = static_cast<int>(f0 / s);
         steps = b - a;
-        hi = b * s;
-        lo = a * s;
+        hi = b * s / up;
+        lo = a * s / up;
     } else {
-        const int a = static_cast<int>(1.0 - fmin / s), b = static_cast<int>(-fmax / s);
+        const int a = static_cast<int>(1.0 - f0 / s), b = static_cast<int>(-f1 / s);
         steps = a - b;
-        lo = -a * s;
-        hi = -b * s;
+        lo = -a * s / up;
+        hi = -b * s / up;
     }
     if (!std::isfinite(lo) || !std::isfinite(hi)) return;
     fmin = lo;
@@ -257,7 +280,8 @@ void mdrsca(const double* lev, int n, int icolf) {
     int js[5];
     label_positions(n, js);
     for (int j : js) {
-        const std::string t = label_fit(fac, lev[j - 1], 8);
+        const std::string t =
+            scale_label(fac, lev[j - 1], std::max(std::abs(lev[0]), std::abs(lev[n])));
         if (wide) {
             const int x = (j - 1) * w + 12;
             line_a(x, 22, x, 21);
@@ -312,24 +336,40 @@ void xdrsca(int nx, int ny) {
     }
     for (int j = 1; j <= nx; ++j) line_ar((j - 1) * sx + 12.0, 24.0, (j - 1) * sx + 12.0, 25.0);
     for (int j = 1; j <= ny; ++j) line_ar(11.0, (j - 1) * sy + 25.0, 12.0, (j - 1) * sy + 25.0);
+    const double xtop = std::max(std::abs(cxmin.XMIN), std::abs(cxmin.XMAX));
+    const double ytop = std::max(std::abs(cxmin.YMIN), std::abs(cxmin.YMAX));
     int js[5];
     label_positions(nx, js);
     for (int j : js) {
         const double t = static_cast<double>((j - 1) * sx + 12.0f);
         line_ar(t, 23.0, t, 25.0);
-        text_at(static_cast<int>(t - 1.0), 20, label_fit(fx, xv(j), 8), 8);
+        text_at(static_cast<int>(t - 1.0), 20, scale_label(fx, xv(j), xtop), 8);
     }
     label_positions(ny, js);
     for (int j : js) {
         const double t = static_cast<double>((j - 1) * sy + 25.0f);
         line_ar(10.0, t, 12.0, t);
-        text_at(1, static_cast<int>(t), label_fit(fy, yv(j), 8), 8);
+        text_at(1, static_cast<int>(t), scale_label(fy, yv(j), ytop), 8);
     }
 }
 
+double level_factor(double lo, double hi) {
+    const double m = std::max(std::abs(lo), std::abs(hi));
+    if (m > 0x1p1000) return 0x1p-24;
+    if (m < 0x1p-900) return 0x1p600;
+    return 1.0;
+}
+
 double scale_level(double lo, double hi, int i, int n) {
-    constexpr double kScaled = 4096.0;
-    return kScaled * (lo / kScaled + (i - 1) * (hi / kScaled - lo / kScaled) / n);
+    const double f = level_factor(lo, hi);
+    const double a = lo * f, b = hi * f;
+    return (a + (i - 1) * (b - a) / n) / f;
+}
+
+void step_levels(double lo, double hi, int n, double* lev) {
+    const double f = level_factor(lo, hi);
+    const double a = lo * f, step = (hi * f - a) / n;
+    for (int i = 1; i <= n + 1; ++i) lev[i - 1] = (a + (i - 1) * step) / f;
 }
 
 //// legend and title ////

@@ -39,11 +39,23 @@ std::string legend_value(double v);
 // taken as 13), to the number of steps. A range too narrow for a step, not
 // finite, or whose widened ends would not fit a double stays as it is.
 void opscal(double& fmin, double& fmax, int& n);
-// Level i of n + 1 from lo to hi, lo + (i - 1) * (hi - lo) / n, with the
-// same roundings for any range of up to 4096 steps but computed on values
-// scaled by a power of 2, so that a range wider than the largest double has
-// its levels.
+// The power of 2 by which the ends lo, hi of a value range are multiplied
+// while levels or heights are computed from them, exact both ways: 1 for
+// ordinary ends (from 2**-900 to 2**1000), so that the results are the
+// plain formulas' to the last bit; 2**-24 for an end near the largest
+// double, so that no difference, nor a product of it with up to 4096 steps,
+// leaves the doubles; 2**600 for ends below 2**-900 (about 1e-271), which
+// makes the subnormal doubles ordinary ones, so that differences and steps
+// keep their digits.
+double level_factor(double lo, double hi);
+// Level i of n + 1 from lo to hi, lo + (i - 1) * (hi - lo) / n (the levels
+// of the contour maps and the axes), computed on the ends times
+// level_factor and divided by it after.
 double scale_level(double lo, double hi, int i, int n);
+// The n + 1 levels lev(1..n+1) of n bands from lo to hi, lo + (i - 1) * step
+// with step = (hi - lo) / n (the levels of the error maps and of the mesh
+// drawing's contour lines), with level_factor as scale_level.
+void step_levels(double lo, double hi, int n, double* lev);
 // The colour scale of n bands with the n+1 level values lev(1..n+1): band i in
 // colour i when icolf is 1, else all in colour 1; labels divided by a common
 // power of 1000, written as "10**" and its exponent.

@@ -25,6 +25,7 @@
 #include "support/colsort.hpp"
 #include "support/convert.hpp"
 #include "support/format.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -201,12 +202,18 @@ void surface(Call& c) {
     wplotinf.EXT3D(2) = static_cast<float>(yl);
     wplotinf.EXT3D(3) = static_cast<float>(xh);
     wplotinf.EXT3D(4) = static_cast<float>(yh);
-    const double h = std::sqrt(k.XD * k.XD + k.YD * k.YD);
-    const double r = std::sqrt(k.ZD * k.ZD + h * h);
+    const double h = length(k.XD, k.YD);
+    const double r = length(k.ZD, h);
     const Projection pr{k.XD / h, k.YD / h, h / r, k.ZD / r};
-    const double fac =
-        0.699999988079071 * std::max(box.xmax - box.xmin, box.ymax - box.ymin) / (fmax - fmin);
-    const double zlo = k.FMINL * fac, zhi = k.FMAXL * fac;
+    // Heights: the values times fac, so that the range spans 0.7 of the
+    // larger extent; taken of the values times level_factor, so that fac
+    // neither passes the largest double for a range among the subnormal
+    // doubles nor vanishes for one wider than the largest double.
+    const double up = level_factor(fmin, fmax);
+    const double fac = 0.699999988079071 * std::max(box.xmax - box.xmin, box.ymax - box.ymin) /
+                       (fmax * up - fmin * up);
+    auto height = [up, fac](double f) { return f * up * fac; };
+    const double zlo = height(k.FMINL), zhi = height(k.FMAXL);
     double bx[8], by[8], bz[8], bu[8], bv[8];
     box_corners(pr, xl, xh, yl, yh, zlo, zhi, bx, by, bz, bu, bv);
     cxmin.XMIN = *std::min_element(bu, bu + 8);
@@ -269,7 +276,7 @@ void surface(Call& c) {
         for (int v = 0; v < 4; ++v) {
             const double x = cworksp.FACET(1 + v, f), y = cworksp.FACET(5 + v, f);
             uv[2 * v] = pr.u(x, y);
-            uv[2 * v + 1] = pr.v(x, y, cworksp.FACET(9 + v, f) * fac);
+            uv[2 * v + 1] = pr.v(x, y, height(cworksp.FACET(9 + v, f)));
         }
         if (k.NFILL == 1) mfill(4, uv, 1);
         for (int v = 0; v < 4; ++v) {

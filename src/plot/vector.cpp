@@ -3,6 +3,7 @@
 // an element was refined, over the outline of the mesh.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "control/messages.hpp"
 #include "graphics/draw.hpp"
@@ -19,6 +20,7 @@
 #include "records/mesh.hpp"
 #include "records/window.hpp"
 #include "support/convert.hpp"
+#include "support/squares.hpp"
 
 namespace kavren {
 
@@ -30,7 +32,6 @@ constexpr double START_SCALE = 0.10000000149011612;  // single-precision 0.1
 constexpr int RANGE_CAP = 16;                        // intervals a side in the range pass
 constexpr int DRAW_CAP = 32;                         // and in the drawing pass
 constexpr double SHORTEST = 1.000000013351432e-10;   // shorter vectors normalise to points
-constexpr double ZERO_FIELD = 1e-30;                 // no automatic scale at or below this length
 
 // Reads the options; true when this call takes the automatic scale.
 bool read_options(VectorKept& k) {
@@ -95,7 +96,7 @@ void sample(const VectorKept& k, int nel, const double* u1, const double* u2, in
             double u = 0.0, v = 0.0, x = 0.0, y = 0.0;
             inter1(ndofl, e1, s.xnodl, xi, eta, u, x, y);
             inter1(ndofl, e2, s.xnodl, xi, eta, v, x, y);
-            const double l = std::sqrt(u * u + v * v);
+            const double l = length(u, v);
             if (k.INORM == 1) {
                 u = l > SHORTEST ? u / l : 0.0;
                 v = l > SHORTEST ? v / l : 0.0;
@@ -139,6 +140,17 @@ bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double
     k.YMIN = box.ymin;
     k.YMAX = box.ymax;
     return taken > 0;
+}
+
+// The scale at which the longest vector, of length lmax > 0, spans a
+// fifteenth of the width w. A longest vector near the largest double takes
+// the quotient in two steps; one so short that the scale would pass the
+// largest double (a subnormal field) takes the largest double: every vector
+// then keeps a finite length, nonzero where the vector is.
+double automatic_scale(double w, double lmax) {
+    const double s = w / (15.0 * lmax);
+    if (std::isfinite(s) && s > 0.0) return s;
+    return std::min(w / 15.0 / lmax, std::numeric_limits<double>::max());
 }
 
 void draw_element(const VectorKept& k, int nel, const double* u1, const double* u2, Sampled& s) {
@@ -188,8 +200,8 @@ void mapvec(const double* u1, const double* u2) {
         }
         // The longest vector spans a fifteenth of the width the first sweep
         // found; a zero field keeps its scale.
-        if (automatic && lmax > ZERO_FIELD) {
-            k.SCALE = (k.XMAX - k.XMIN) / (15.0 * lmax);
+        if (automatic && lmax > 0.0) {
+            k.SCALE = automatic_scale(k.XMAX - k.XMIN, lmax);
             sweep(k, u1, u2, s, lmax);
         }
     }

@@ -243,6 +243,53 @@ TEST(PlotScales, ProfileValueAxisCoversItsRangeWithDistinctLabels) {
         << r.file("decks/job.err");
 }
 
+// Ranges among the subnormal doubles given as MIN and MAX: the contour map's
+// scale shows the labels the error map's shows for the same ends and bands,
+// each at its level, and the profile's value axis covers the range with
+// labels that rise from one to the next.
+TEST(PlotScales, SubnormalRangesAreLabelledAsTheErrorMapLabelsThem) {
+    const Range kSubnormal[] = {
+        {"1E-320", "2E-320"}, {"0", "1E-320"}, {"-1E-322", "1E-322"}, {"-4E-310", "1E-309"}};
+    std::string records = "ERREST\n";
+    for (std::size_t k = 0; k < std::size(kSubnormal); ++k) {
+        const std::string ends =
+            std::string(",MIN=") + kSubnormal[k].min + ",MAX=" + kSubnormal[k].max;
+        const std::string n = std::to_string(k + 1);
+        records += "TWODIM" + ends + ",LEVEL=4,LASER=T" + n + "\nDISERR=2" + ends +
+                   ",LEVEL=4,LASER=D" + n + "\nPROFILE=BOT" + ends + ",LASER=P" + n + "\n";
+    }
+    auto r = run_kavren(colour_job(row_deck(exponential("1"), records)));
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    Lines fn;
+    for (const std::string& l : r.out_lines())
+        if (l.rfind(" FN=", 0) == 0) fn.push_back(l);
+    ASSERT_EQ(fn.size(), std::size(kSubnormal)) << show(r);
+    for (std::size_t k = 0; k < std::size(kSubnormal); ++k) {
+        const std::string n = std::to_string(k + 1);
+        SCOPED_TRACE(std::string(kSubnormal[k].min) + " .. " + kSubnormal[k].max);
+        std::string tfactor, dfactor;
+        const Lines twodim = colour_scale(r.file("print/t" + n), tfactor);
+        const Lines diserr = colour_scale(r.file("print/d" + n), dfactor);
+        EXPECT_EQ(twodim, diserr);
+        EXPECT_EQ(tfactor, dfactor);
+        const std::vector<long double> lev = fn_levels(fn[k]);
+        ASSERT_EQ(lev.size(), 5u) << fn[k];
+        expect_labels_at(twodim, tfactor, lev, "TWODIM");
+
+        std::string factor;
+        const std::string ps = r.file("print/p" + n);
+        const Lines labels = value_axis(ps, factor);
+        ASSERT_EQ(labels.size(), 5u) << ps;
+        const std::vector<long double> v = values_of(labels, factor);
+        const long double lo = std::stold(kSubnormal[k].min), hi = std::stold(kSubnormal[k].max);
+        const long double slack = (hi - lo) * 1e-2L;
+        EXPECT_LE(v.front(), lo + slack) << labels.front();
+        EXPECT_GE(v.back(), hi - slack) << labels.back();
+        for (int i = 1; i < 5; ++i) EXPECT_GT(v[i], v[i - 1]) << labels[i - 1] << " " << labels[i];
+    }
+}
+
 // Solutions scaled far below the single-precision range: the contour map's
 // labels are its levels, the profile's value axis covers the values, the
 // error map's scale covers the errors, and the legends show the values.

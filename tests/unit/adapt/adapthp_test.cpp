@@ -103,6 +103,22 @@ TEST_F(AdaptTest, ThresholdsOfTheTwoDimensions) {
     EXPECT_TRUE(selection(FRAC_2D).empty());
 }
 
+// The selection compares shares of the squared total: errors whose squares
+// leave the doubles (beyond 1e+-154, subnormal ones too) are chosen as the
+// same errors of ordinary size.
+TEST_F(AdaptTest, SelectionIsTheSameAtAnyMagnitude) {
+    MeshBuilder b(2, 2);
+    ASSERT_EQ(b.build(), "");
+    for (double s : {1e200, 1e-200, 1e300, 1e-300, 1.7e307, 1e-310, 1e-320}) {
+        SCOPED_TRACE(s);
+        set_errors({1 * s, 2 * s, 3 * s, 4 * s});
+        EXPECT_EQ(selection(FRAC_2D), (std::vector<int>{4, 3, 2}));
+        EXPECT_EQ(selection(FRAC_1D), (std::vector<int>{4, 3, 2, 1}));
+        set_errors({0.01 * s, 10 * s, 0.02 * s, 0.03 * s});
+        EXPECT_EQ(selection(FRAC_2D), (std::vector<int>{2}));
+    }
+}
+
 TEST_F(AdaptTest, SingleElementIsSelectedAlone) {
     MeshBuilder b(1, 1);
     ASSERT_EQ(b.build(), "");

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "adapt_fixture.hpp"
@@ -101,6 +103,51 @@ TEST_F(AdaptTest, BeforeAnySolveTheErrorsAreTheNormsOfTheExactSolution) {
               " L2:    0.4243E+01    log10=0.6276E+00\n"
               " H1:    0.0000E+00    log10= -Infinity\n"
               " MAX:   0.3000E+01    log10=0.4771E+00\n");
+}
+
+// Before any solve the errors are the norms of u = S (x + y) on [0, 2] x [0, 1]:
+// per element L2 = S sqrt(7/6) and S sqrt(25/6), H1 = S sqrt(2); in total
+// L2 = S sqrt(16/3), H1 = 2 S. Their squares leave the doubles for S beyond
+// 1e+-154; the norms and the printed totals must not.
+TEST_F(AdaptTest, ErrorsOfAnyMagnitudeAreFiniteAndNonzero) {
+    const struct {
+        const char* s;
+        double value;
+    } kScales[] = {{"1", 1.0},         {"1E200", 1e200},   {"1E-200", 1e-200},
+                   {"1E300", 1e300},   {"1E-300", 1e-300}, {"5E-310", 5e-310}};
+    for (const auto& c : kScales) {
+        SCOPED_TRACE(c.s);
+        reset_database();
+        MeshBuilder b(2, 1);
+        ASSERT_EQ(b.build(), "");
+        define({(std::string("S=") + c.s).c_str(), "OMEGA=S*(X+Y)", "OMEGAX=S", "OMEGAY=S"});
+        const std::size_t m = mark();
+        run_errexact();
+        const double s = c.value;
+        // Subnormal values keep few digits.
+        const double tol = std::max(1e-13 * s, 1e-321);
+        EXPECT_NEAR(cexecute.errors_l2(1), s * std::sqrt(7.0 / 6.0), tol);
+        EXPECT_NEAR(cexecute.errors_l2(2), s * std::sqrt(25.0 / 6.0), tol);
+        EXPECT_NEAR(cexecute.errors_h1(1), s * std::sqrt(2.0), tol);
+        EXPECT_NEAR(cexecute.errors_h1(2), s * std::sqrt(2.0), tol);
+        // The printed totals: nonzero values in exponent form with finite
+        // logarithms, the true ones to their 4 digits.
+        const std::string said = since(m);
+        auto total = [&](const std::string& name, double want) {
+            const std::size_t at = said.find(" " + name);
+            ASSERT_NE(at, std::string::npos) << said;
+            const std::string line = said.substr(at, said.find('\n', at) - at);
+            EXPECT_EQ(line.find("Infinity"), std::string::npos) << line;
+            EXPECT_EQ(line.find("NaN"), std::string::npos) << line;
+            // "0.dddd" then "E+xx" or, for three exponent digits, "+xxx".
+            std::string v = line.substr(6, 12);
+            v = v.substr(v.find_first_not_of(' '));
+            if (v.find('E') == std::string::npos) v.insert(v.find_last_of("+-"), "E");
+            EXPECT_NEAR(std::strtod(v.c_str(), nullptr), want, 3e-4 * want) << line;
+        };
+        total("L2:", s * std::sqrt(16.0 / 3.0));
+        total("H1:", 2.0 * s);
+    }
 }
 
 TEST_F(AdaptTest, OnlyComponentOneCounts) {

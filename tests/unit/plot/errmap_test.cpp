@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "../../e2e/postscript_texts.hpp"
 #include "control/utility.hpp"
 #include "hpmesh/geometry.hpp"
 #include "plot/options.hpp"
@@ -52,6 +56,14 @@ TEST(ErrorStretch, LogarithmThenFactorAcrossTheTiltedFrame) {
     errmap_stretch(k, x, y);
     EXPECT_NEAR((x + y) * r, 4.5 * r, 1e-12);
     EXPECT_NEAR((y - x) * r, 3.0 * std::log2(1.0 + 0.5 * r), 1e-6);
+    // A slope whose square passes the largest double: the frame turned by a
+    // right angle, the coordinate across it -x.
+    k = Cdiserr{};
+    k.TG = 1e200;
+    x = -1.0, y = 0.3;
+    errmap_stretch(k, x, y);
+    EXPECT_NEAR(x, -std::log2(1.0 + 1.0), 1e-7);
+    EXPECT_NEAR(y, 0.3, 1e-12);
 }
 
 class ErrorMapTest : public PlotTest {
@@ -125,6 +137,43 @@ TEST_F(ErrorMapTest, BandsFillTheElementsAndTheLegendSumsTheErrors) {
     // The plot fits the stretched square [0, 2]^2: y up to log2(1 + 2), x to 2.
     EXPECT_NEAR(cxmin.YMAX - cxmin.YMIN, 1.100000023841858 * std::log2(3.0), 1e-7);
     EXPECT_NEAR(cxmin.XMAX - cxmin.XMIN, 1.100000023841858 * 2.0, 1e-9);
+}
+
+// The legend's value after name ("ERROR=") among the texts drawn; NaN when
+// it has none.
+double legend_number(const std::vector<Drawn>& texts, const std::string& name) {
+    for (const Drawn& d : texts) {
+        if (d.text.rfind(name, 0) != 0) continue;
+        double v = 0.0;
+        if (kavren::e2e::label_value(d.text.substr(name.size()), v)) return v;
+    }
+    return std::nan("");
+}
+
+// Errors whose squares leave the doubles: the legend shows the root of the
+// sum of squares and the extremes, nonzero and to their shown digits, and
+// each element takes the band that the same errors of ordinary size take.
+TEST_F(ErrorMapTest, ErrorsOfAnyMagnitudeKeepTheirLegendAndBands) {
+    MeshBuilder b(2, 2);
+    ASSERT_EQ(b.build(), "");
+    for (const char* scale : {"1", "1E200", "1E-200", "1E300", "1E-300", "1E-310"}) {
+        SCOPED_TRACE(scale);
+        const double s = std::strtod(scale, nullptr);
+        long double sum = 0.0L;
+        for (int nel = 1; nel <= 4; ++nel) {
+            set_error(nel, (0.25 * nel - 0.01) * s);
+            sum += std::pow(static_cast<long double>(err(slot_of(nel))), 2);
+        }
+        const std::vector<Drawn> fills =
+            draw(std::string("DISERR=2,LEVEL=4,MIN=0,MAX=") + scale);
+        ASSERT_EQ(fills.size(), 4u);
+        for (int nel = 1; nel <= 4; ++nel) EXPECT_EQ(fills[nel - 1].cell, 56 + nel) << nel;
+        const std::vector<Drawn> texts = screen->of(Drawn::TEXT);
+        const double total = static_cast<double>(std::sqrt(sum));
+        EXPECT_NEAR(legend_number(texts, "ERROR="), total, 5e-3 * total);
+        EXPECT_NEAR(legend_number(texts, "MIN="), 0.24 * s, 5e-3 * 0.24 * s);
+        EXPECT_NEAR(legend_number(texts, "MAX="), 0.99 * s, 5e-3 * 0.99 * s);
+    }
 }
 
 // A limit or an error that is not finite: the map is refused, naming the end,

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
+#include "../../e2e/postscript_texts.hpp"
 #include "plot/scales.hpp"
 #include "plot_fixture.hpp"
 #include "records/control.hpp"
@@ -105,6 +109,36 @@ TEST_F(EstimateMapTest, FirstMapWritesItsFileWithTitleLegendAndScaleFromZero) {
     ASSERT_EQ(fills.size(), 7u) << ps;
     EXPECT_EQ(fills[0], "1.000 s");  // the estimate 0
     EXPECT_EQ(fills[6], "0.000 s");  // the largest, in the top band
+}
+
+// Estimates whose squares leave the doubles: the legend's GLOBAL= is the
+// root of their sum of squares, and the elements fill the bands of the same
+// estimates of ordinary size.
+TEST_F(EstimateMapTest, EstimatesOfAnyMagnitudeKeepTheirGlobalAndBands) {
+    // None on a level of the scale (steps of 0.0625 up to 0.875).
+    const double kEstimates[] = {0.0, 0.11, 0.21, 0.33, 0.41, 0.53, 0.85};
+    int i = 0;
+    for (double e : kEstimates) cerrest.ERREL(++i, 2) = e;
+    const std::vector<std::string> ordinary = element_fills(map());
+    ASSERT_EQ(ordinary.size(), 7u);
+    for (double s : {1e200, 1e-200, 1e300, 1e-300, 1e-310}) {
+        SCOPED_TRACE(s);
+        cestdisp = Cestdisp{};
+        cestdisr = Cestdisr{};
+        long double sum = 0.0L;
+        i = 0;
+        for (double e : kEstimates) {
+            cerrest.ERREL(++i, 2) = e * s;
+            sum += std::pow(static_cast<long double>(e * s), 2);
+        }
+        const std::string ps = map();
+        EXPECT_EQ(element_fills(ps), ordinary) << ps;
+        double global = 0.0;
+        for (const std::string& t : kavren::e2e::shown_texts(ps))
+            if (t.rfind(" GLOBAL=", 0) == 0) kavren::e2e::label_value(t.substr(8), global);
+        const double want = static_cast<double>(std::sqrt(sum));
+        EXPECT_NEAR(global, want, 5e-3 * want) << ps;
+    }
 }
 
 TEST_F(EstimateMapTest, LaterMapsKeepTheScaleUntilWordSevenAsks) {

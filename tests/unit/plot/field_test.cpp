@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../../e2e/postscript_texts.hpp"
 #include "plot/artcoord.hpp"
 #include "plot/field_plots.hpp"
 #include "plot/options.hpp"
@@ -284,6 +287,34 @@ TEST_F(FieldTest, ValuesAboveTheUpperLimitPaintedByTheMapOnly) {
     EXPECT_EQ(cfield.MAPCNC.FMINL, cfield.MAPCNC.FMAXL);
 }
 
+// A field of any magnitude between MIN=-s and MAX=s, on one sampling cell
+// whose corner values span the whole range (wider than the largest double
+// for s = 1.7e308, subnormal for s = 1e-320): each band fills the area the
+// same field of ordinary size gives it.
+TEST_F(FieldTest, ContourBandsOfAnyMagnitudeFillTheirAreas) {
+    MeshBuilder b(1, 1);
+    ASSERT_EQ(b.build(), "");
+    auto areas = [&](const char* s) {
+        const double v = std::strtod(s, nullptr);
+        fill_solution([v](double x, double) { return (2.0 * x - 1.0) * v; });
+        record(std::string("TWODIM,DIVISION=0,LEVEL=4,MIN=-") + s + ",MAX=" + s);
+        twodim();
+        std::map<int, double> by_cell;
+        for (const Drawn& d : clipped(Drawn::FILL)) by_cell[d.cell] += area(d.points);
+        return by_cell;
+    };
+    const std::map<int, double> ordinary = areas("1");
+    ASSERT_EQ(ordinary.size(), 4u);
+    double whole = 0.0;
+    for (const auto& [cell, a] : ordinary) whole += a;
+    for (const char* s : {"1E200", "1E-200", "1E300", "1E-300", "1.7E308", "1E-320"}) {
+        SCOPED_TRACE(s);
+        const std::map<int, double> got = areas(s);
+        ASSERT_EQ(got.size(), 4u);
+        for (const auto& [cell, a] : ordinary) EXPECT_NEAR(got.at(cell), a, 0.01 * whole) << cell;
+    }
+}
+
 TEST_F(FieldTest, MoreBandsThanCellsShareThePaletteOnTheScreenOnly) {
     MeshBuilder b(1, 1);
     ASSERT_EQ(b.build(), "");
@@ -377,6 +408,34 @@ TEST_F(FieldTest, SurfaceFirstCallFacetsAndViewFromAbove) {
     for (int m = 1; m <= 8; ++m)
         for (int v = 9; v <= 12; ++v) top = std::max(top, cworksp.FACET(v, m));
     EXPECT_NEAR(top, 3.0, 1e-9);  // the surface keeps its heights
+}
+
+// The heights are the values over their range: a field of any finite size,
+// a range wider than the largest double or one among the subnormal doubles,
+// draws the picture of the same field of ordinary size.
+TEST_F(FieldTest, SurfaceOfAnyMagnitudeIsThePictureOfOrdinaryValues) {
+    MeshBuilder b(2, 1);
+    ASSERT_EQ(b.build(), "");
+    auto picture = [&](double s) {
+        fill_solution([s](double x, double y) { return (x + y - 1.5) * s; });
+        cfield = Cfield();
+        record("TRIDIM");
+        mapc3d(u(), ICOLU_ROWS, -1);
+        return screen->of(Drawn::LINE);
+    };
+    picture(1.0);  // the first plot opens the window
+    const std::vector<Drawn> ordinary = picture(1.0);
+    ASSERT_FALSE(ordinary.empty());
+    for (double s : {1e200, 1e-200, 1e300, 1e-300, 1e308, 1e-310}) {
+        SCOPED_TRACE(s);
+        const std::vector<Drawn> lines = picture(s);
+        ASSERT_EQ(lines.size(), ordinary.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            for (std::size_t p = 0; p < 2; ++p) {
+                EXPECT_NEAR(lines[i].points[p].x, ordinary[i].points[p].x, 1) << i;
+                EXPECT_NEAR(lines[i].points[p].y, ordinary[i].points[p].y, 1) << i;
+            }
+    }
 }
 
 TEST_F(FieldTest, SurfaceSideViewOrdersFacetsByDepth) {
@@ -578,6 +637,54 @@ TEST_F(VectorTest, AutomaticScaleNormAndScaleOptions) {
     }
     EXPECT_EQ(points, 2 * 9);  // each drawn there and back
     EXPECT_EQ(full, 2 * 72);
+}
+
+// A field of any finite size: the automatic scale gives every vector a
+// finite length, nonzero where the field is, and the legend shows the
+// field's shortest and longest vector. The scale stops at the largest
+// double: on this unit square a field below about 1e-311 has vectors
+// shorter than a pixel, still with their values in the legend.
+TEST_F(VectorTest, FieldsOfAnyMagnitudeHaveVectorsAndLegendValues) {
+    const double kScales[] = {1.0, 1e200, 1e-200, 1e300, 1e-300, 1e-310, 5e-323};
+    for (double s : kScales) {
+        SCOPED_TRACE(s);
+        reset_database();
+        cfield = Cfield();
+        MeshBuilder b(1, 1);
+        ASSERT_EQ(b.build(), "");
+        // Components s (x + 1) and 2 s (x + 1): lengths sqrt(5) s (x + 1).
+        fill_solution([s](double x, double) { return s * (x + 1.0); });
+        record("VECTOR");
+        vec();
+        // Subnormal values keep few digits.
+        const double shortest = std::sqrt(5.0) * s, longest = 2.0 * shortest;
+        const double tol = std::max(1e-12 * longest, 1e-322);
+        EXPECT_NEAR(cfield.MAPVEC.VMIN, shortest, tol);
+        EXPECT_NEAR(cfield.MAPVEC.VMAX, longest, tol);
+        ASSERT_TRUE(std::isfinite(cfield.MAPVEC.SCALE));
+        ASSERT_GT(cfield.MAPVEC.SCALE, 0.0);
+        // 81 vectors, then the 32 outline segments.
+        const std::vector<Drawn> lines = clipped(Drawn::LINE);
+        ASSERT_EQ(lines.size(), 2u * (81u + 32u));
+        if (s >= 1e-310)
+            for (std::size_t i = 0; i < 2u * 81u; ++i) {
+                const Drawn& d = lines[i];
+                EXPECT_GT(
+                    std::hypot(d.points[1].x - d.points[0].x, d.points[1].y - d.points[0].y), 0.0)
+                    << "vector " << i / 2;
+            }
+        // The legend: MIN= and MAX= with their values, to their three digits.
+        std::vector<double> shown;
+        for (const Drawn& d : screen->of(Drawn::TEXT)) {
+            double v = 0.0;
+            for (const char* name : {"MIN=", "MAX="})
+                if (d.text.rfind(name, 0) == 0 && kavren::e2e::label_value(d.text.substr(4), v))
+                    shown.push_back(v);
+        }
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NEAR(shown[0], cfield.MAPVEC.VMIN, 5e-3 * cfield.MAPVEC.VMIN);
+        EXPECT_NEAR(shown[1], cfield.MAPVEC.VMAX, 5e-3 * cfield.MAPVEC.VMAX);
+    }
 }
 
 TEST_F(VectorTest, ZoomSetAndZeroField) {

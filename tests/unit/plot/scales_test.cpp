@@ -192,6 +192,35 @@ TEST(Opscal, CoversTheRangeWithAReadableStep) {
     }
 }
 
+// Ranges among the subnormal doubles get ends that are multiples of the
+// readable step the range asks for, each the double nearest to it: a power
+// of 10 of that size is itself far from exact.
+TEST(Opscal, SubnormalRangesGetTheNearestEndsOfAReadableStep) {
+    const struct {
+        double fmin, fmax;
+        int n;
+        long double rmin, rmax;  // the readable ends
+        int rn;
+    } kCases[] = {
+        // d = 1e-320 / 13 = 0.769e-321 beyond 750 thousandths: step 1e-321.
+        {1e-320, 2e-320, 13, 9e-321L, 2e-320L, 11},
+        {0.0, 1e-320, 13, 0.0L, 1e-320L, 10},
+        // d = 0.198e-322 (1e-322 is the double 0.988e-322): step 2e-323.
+        {-1e-322, 1e-322, 10, -1e-322L, 1e-322L, 10},
+        // d = 0.108e-309: step 1e-310.
+        {-4e-310, 1e-309, 13, -4e-310L, 1.1e-309L, 15},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << c.fmin << " .. " << c.fmax);
+        double a = c.fmin, b = c.fmax;
+        int n = c.n;
+        opscal(a, b, n);
+        EXPECT_EQ(a, static_cast<double>(c.rmin));
+        EXPECT_EQ(b, static_cast<double>(c.rmax));
+        EXPECT_EQ(n, c.rn);
+    }
+}
+
 class ScalesTest : public PlotTest {
   protected:
     std::vector<std::string> texts() {
@@ -231,6 +260,8 @@ const struct ScaleRange {
     {-1e30, 1e30},       {1e300, 2e300},      {-1.5e300, 1.5e300}, {-1.7e308, 1.7e308},
     {999.9, 1000.1},     {-2e-50, 1e30},      {-1e-300, 1e300},    {-7.0, -2.0},
     {0.0, 1.1},          {-1e-61, 5e-61},     {-3e-5, -1e-5},      {1234.5, 1987.25},
+    // Subnormal doubles.
+    {1e-320, 2e-320},    {0.0, 1e-320},       {-1e-322, 1e-322},   {-4e-310, 1e-309},
 };
 
 // The labels of a scale read back: each label times its common factor is

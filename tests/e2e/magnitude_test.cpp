@@ -1,0 +1,217 @@
+// End-to-end runs at magnitudes whose squares leave the doubles (1e+-200,
+// 1e+-300): the vector plot's arrows and legend, ERREST's totals, the error
+// maps' legends and the adaptive step's selection are those of the same
+// problem at ordinary size, scaled.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "postscript_checks.hpp"
+#include "runner.hpp"
+
+namespace kavren::e2e {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The magnitudes, as the calculator reads them and as a double.
+struct Scale {
+    const char* text;
+    double value;
+};
+const Scale kScales[] = {
+    {"1E200", 1e200}, {"1E-200", 1e-200}, {"1E300", 1e300}, {"1E-300", 1e-300}};
+
+// The value after name ("MIN=") in the PostScript legend; NaN when none.
+double legend_number(const std::string& ps, const std::string& name) {
+    for (const std::string& t : shown_texts(ps)) {
+        double v = 0.0;
+        if (t.rfind(name, 0) == 0 && label_value(t.substr(name.size()), v)) return v;
+    }
+    return std::nan("");
+}
+
+// The line of the listing that starts with start, "" when none.
+std::string listing_line(const RunResult& r, const std::string& start) {
+    for (const std::string& l : r.out_lines())
+        if (l.rfind(start, 0) == 0) return l;
+    return "";
+}
+
+// The value of an ERREST total line (" H1:    0.6475+200    log10=...").
+double total_value(const std::string& line) {
+    if (line.size() < 18) return std::nan("");
+    std::string v = line.substr(6, 12);
+    v.erase(0, v.find_first_not_of(' '));
+    if (v.find('E') == std::string::npos && v.find_last_of("+-") != std::string::npos)
+        v.insert(v.find_last_of("+-"), "E");
+    char* end = nullptr;
+    const double x = std::strtod(v.c_str(), &end);
+    return end != nullptr && *end == '\0' ? x : std::nan("");
+}
+
+//// the vector plot ////
+
+// The unit square in 2 x 2 elements of the problem, Dirichlet all round,
+// the exact solution's calculator lines omega, then the records.
+std::string square_deck(const std::string& problem, const std::string& omega,
+                        const std::string& records) {
+    return "STANDARD\n" + problem +
+           "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n"
+           "XY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
+           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
+           "END\nEND\n%\n" +
+           omega + "%\n" + records + "QUIT\n";
+}
+
+// ELASTICITY with u = (x + 0.05) s solved; then POST's vector plot.
+std::string vector_deck(const std::string& s) {
+    return square_deck("ELASTICITY", "OMEGA=(X+0.05)*" + s + "\n",
+                       "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\nLASER=W\nEND\nEND\nEND\n");
+}
+
+// Segments "x1 y1 m x2 y2 d" of the file, and those that open a path
+// ("x1 y1 n x2 y2 d"), with a length on the page.
+std::size_t drawn_segments(const std::string& ps) {
+    std::istringstream in(ps);
+    std::vector<std::string> t;
+    for (std::string w; in >> w;) t.push_back(w);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 5 < t.size(); ++i)
+        if ((t[i + 2] == "m" || t[i + 2] == "n") && t[i + 5] == "d" &&
+            (t[i] != t[i + 3] || t[i + 1] != t[i + 4]))
+            ++n;
+    return n;
+}
+
+TEST(Magnitudes, VectorPlotHasArrowsAndLegendValues) {
+    auto ordinary = run_kavren(colour_job(vector_deck("1")));
+    ASSERT_EQ(ordinary.status, 0) << show(ordinary);
+    const std::string base = ordinary.file("print/w");
+    const double min1 = legend_number(base, "MIN="), max1 = legend_number(base, "MAX=");
+    ASSERT_GT(min1, 0.0) << base;
+    ASSERT_GT(max1, min1) << base;
+    // 4 elements of 9 x 9 arrows, drawn with their lengths.
+    constexpr std::size_t kArrows = 4 * 81;
+    ASSERT_GE(drawn_segments(base), kArrows);
+    for (const Scale& s : kScales) {
+        SCOPED_TRACE(s.text);
+        auto r = run_kavren(colour_job(vector_deck(s.text)));
+        ASSERT_EQ(r.status, 0) << show(r);
+        const std::string ps = r.file("print/w");
+        ASSERT_FALSE(ps.empty()) << show(r);
+        EXPECT_GE(drawn_segments(ps), kArrows) << ps;
+        // The legend's lengths: the ordinary ones times s, to their digits.
+        EXPECT_NEAR(legend_number(ps, "MIN=") / s.value, min1, 5e-3 * min1) << ps;
+        EXPECT_NEAR(legend_number(ps, "MAX=") / s.value, max1, 5e-3 * max1) << ps;
+        renders(ps);
+    }
+}
+
+//// ERREST, the error maps and ADAPTH ////
+
+// Four unit elements in a row along [0, 4] x [0, 1], Dirichlet all round,
+// the exact solution's calculator lines omega; solved, measured, both error
+// maps drawn, one adaptive step listed.
+std::string error_deck(const std::string& omega) {
+    return "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,2\n"
+           "XY,0,0,XY,4,0,XY,4,1,XY,0,1\nEND\nEND\nELEMENT\nILOOP=4\nJLOOP=1\nLINEAR,1,1\n"
+           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,5,1\nIJ=5,1,5,2\nIJ=1,2,5,2\nIJ=1,1,1,2\n"
+           "END\nEND\n%\n" +
+           omega +
+           "%\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nDISERR=1,LASER=D1\n"
+           "DISERR=2,LASER=D2\nADAPTH\nQUIT\n";
+}
+
+// u = exp(x + y) s: errors of the order of 10 s on these elements.
+std::string exponential(const std::string& s) {
+    return "S=" + s +
+           "\nOMEGA=EXP(X+Y)*S\nOMEGAX=OMEGA\nOMEGAY=OMEGA\nOMEGAXX=OMEGA\nOMEGAYY=OMEGA\n"
+           "OMEGAXY=OMEGA\n";
+}
+
+// Nothing refused: no error map, no adaptive step.
+void expect_nothing_refused(const RunResult& r) {
+    const std::string err = r.file("decks/job.err");
+    EXPECT_EQ(err.find("NOT A FINITE NUMBER"), std::string::npos) << err;
+    EXPECT_EQ(err.find("REFUSED"), std::string::npos) << err;
+}
+
+TEST(Magnitudes, ErrorsMapsAndSelectionAreTheOrdinaryOnesScaled) {
+    auto ordinary = run_kavren(colour_job(error_deck(exponential("1"))));
+    ASSERT_EQ(ordinary.status, 0) << show(ordinary);
+    const char* const kTotals[] = {" L2:", " H1:", " MAX:"};
+    double totals1[3];
+    for (int i = 0; i < 3; ++i) {
+        totals1[i] = total_value(listing_line(ordinary, kTotals[i]));
+        ASSERT_GT(totals1[i], 0.0) << show(ordinary);
+    }
+    const std::string list1 = listing_line(ordinary, " LIST=");
+    ASSERT_FALSE(list1.empty()) << show(ordinary);
+    // The penalty of the Dirichlet sides (1e8) keeps boundary values below
+    // about 1e300: the largest scale here makes them 1.5e300.
+    const Scale kErrorScales[] = {
+        {"1E200", 1e200}, {"1E-200", 1e-200}, {"1E298", 1e298}, {"1E-300", 1e-300}};
+    for (const Scale& s : kErrorScales) {
+        SCOPED_TRACE(s.text);
+        auto r = run_kavren(colour_job(error_deck(exponential(s.text))));
+        ASSERT_EQ(r.status, 0) << show(r);
+        expect_nothing_refused(r);
+        // The totals: the ordinary ones times s to their four digits, with
+        // their logarithms.
+        for (int i = 0; i < 3; ++i) {
+            const std::string line = listing_line(r, kTotals[i]);
+            EXPECT_NEAR(total_value(line) / s.value, totals1[i], 2e-4 * totals1[i]) << line;
+            EXPECT_EQ(line.find("Infinity"), std::string::npos) << line;
+        }
+        // The maps' legends: the ordinary ones times s.
+        for (const char* file : {"print/d1", "print/d2"}) {
+            const std::string base = ordinary.file(file), ps = r.file(file);
+            ASSERT_FALSE(ps.empty()) << file << show(r);
+            for (const char* name : {"MIN=", "MAX=", "ERROR="}) {
+                const double want = legend_number(base, name);
+                EXPECT_NEAR(legend_number(ps, name) / s.value, want, 5e-3 * want)
+                    << file << " " << name;
+            }
+        }
+        EXPECT_EQ(listing_line(r, " LIST="), list1);
+    }
+}
+
+// u = 1e300 x is in the element space: its error is that of the penalty on
+// the Dirichlet sides, 1e-8 of the values, whose squares pass the largest
+// double. The totals are those of u = x times 1e300; both maps are drawn
+// and the step selects.
+TEST(Magnitudes, LinearSolutionNear1e300HasFiniteErrorsAndItsMapsAndStep) {
+    auto linear = [](const char* s) {
+        const std::string omega = std::string("OMEGA=") + s + "*X\nOMEGAX=" + s +
+                                  "\nOMEGAY=0\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n";
+        return run_kavren(colour_job(
+            square_deck("HEAT", omega,
+                        "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nDISERR=1,LASER=D1\n"
+                        "DISERR=2,LASER=D2\nADAPTH\n")));
+    };
+    auto ordinary = linear("1");
+    auto r = linear("1E300");
+    ASSERT_EQ(r.status, 0) << show(r);
+    expect_nothing_refused(r);
+    for (const char* total : {" L2:", " H1:"}) {
+        const double want = total_value(listing_line(ordinary, total));
+        ASSERT_GT(want, 0.0) << show(ordinary);
+        const std::string line = listing_line(r, total);
+        EXPECT_NEAR(total_value(line) / 1e300, want, 2e-4 * want) << line;
+        EXPECT_EQ(line.find("Infinity"), std::string::npos) << line;
+    }
+    for (const char* file : {"print/d1", "print/d2"}) {
+        const double want = legend_number(ordinary.file(file), "ERROR=");
+        EXPECT_NEAR(legend_number(r.file(file), "ERROR=") / 1e300, want, 5e-3 * want) << file;
+    }
+    EXPECT_FALSE(listing_line(r, " LIST=").empty()) << show(r);
+}
+
+}  // namespace
+}  // namespace kavren::e2e
