@@ -445,8 +445,10 @@ void add_record(bool profiles) {
             return;
         }
         side = ifix(iodata.FVALUE(ipos));
-        // A negative side is walked from its end to its start.
-        if (side == 0 || std::abs(side) > 4) {
+        // A negative side is walked from its end to its start. The side may
+        // have saturated at the end of the integers, where it has no
+        // magnitude: it is compared, not negated.
+        if (side == 0 || side < -4 || side > 4) {
             refuse_sets(61, " J  IS NOT A SIDE 1..4 AFTER \"SIDE\"");
             return;
         }

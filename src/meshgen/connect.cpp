@@ -108,7 +108,11 @@ void connect_record(int& iblockn) {
     int b[4];
     if (!read_ij(CONNECT_HELP, kConnectSyntax, false, AtEnd::error, b)) return;
     const int imin = b[0], jmin = b[1], imax = b[2], jmax = b[3];
-    const int di = imax - imin, dj = jmax - jmin;
+    // The indices may be anywhere in the integers (saturated at its ends):
+    // their differences are taken in 64 bits, and a line beyond the grid is
+    // refused below whatever its length.
+    const long long di = static_cast<long long>(imax) - imin;
+    const long long dj = static_cast<long long>(jmax) - jmin;
     if (di != 0 && dj != 0) {
         refuse(CONNECT_HELP, "**IJ DOES NOT DEFINE A LINE", kConnectSyntax);
         return;
@@ -362,13 +366,16 @@ void tie_record(int ierr) {
     const int imit = t[0], jmit = t[1], imat = t[2], jmat = t[3];
     if (!from_option()) return;
     // The target positions, ascending, in the current region. Beyond the grid
-    // no position holds a node, so the walk ends at the first such one.
-    for (int i = imit; i <= imat; ++i)
-        for (int j = jmit; j <= jmat; ++j)
-            if (node_at(i, j, cregio.IREG) == 0) {
-                missing_node(i, j, cregio.IREG);
-                return;
-            }
+    // no position holds a node, so the walk ends at the first such one; a
+    // range given downwards holds no position at all, and is not walked (its
+    // other index would run on to the end of the integers).
+    if (imit <= imat && jmit <= jmat)
+        for (int i = imit; i <= imat; ++i)
+            for (int j = jmit; j <= jmat; ++j)
+                if (node_at(i, j, cregio.IREG) == 0) {
+                    missing_node(i, j, cregio.IREG);
+                    return;
+                }
     if (imax != imin && jmax != jmin) {
         ffldou(TIE_HELP, MSG_ERROR, "** SOURCE LINE MUST BE AT I OR J CONSTANT**");
         return;

@@ -93,7 +93,10 @@ std::string solution_title(int icomp) {
     return displacement_problem() ? kDisplacement[-icomp - 1] : kOther[-icomp - 1];
 }
 
-// COMPONENT of a SOLUTION record.
+// COMPONENT of a SOLUTION record. A number n selects column n of the
+// solution arrays for any n up to the most equations a problem has (columns
+// beyond the problem's own hold zeros); any other number, silently, the
+// first. The message is for a name that is not found.
 void read_component() {
     const int ipos = option_field("COMPONENT");
     if (ipos == 0 || ipos > iodati.NFIELD) return;
@@ -101,12 +104,7 @@ void read_component() {
     if (number_field(ipos, v)) {
         const int n = ifix(v);
         cpost.VNAME = Word8();
-        if (n >= 1 && n <= ceqsys.NREQNS) {
-            cpost.ICOMP = -n;
-        } else {
-            unknown_component();
-            cpost.ICOMP = -1;
-        }
+        cpost.ICOMP = n >= 1 && n <= MXEQNS_MAX ? -n : -1;
     } else if (iodati.ITYPE(ipos) == FT_WORD) {
         const int k = ifcompo(iodatc.FWORD(ipos).trimmed());
         // Index 100 and beyond would read as a user-function code.

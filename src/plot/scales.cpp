@@ -500,7 +500,9 @@ bool plot_refused(int icomp) {
     if (check_usable_mesh() != 0) return true;
     const int komp = std::abs(icomp) % 100;
     const bool solution = (icomp >= -99 && icomp <= -1) || icomp >= 101;
-    if (icomp == 100 || (solution && komp > ceqsys.NREQNS)) {
+    // Every column up to the most equations a problem has is there to draw;
+    // beyond the problem's own it holds zeros.
+    if (icomp == 100 || (solution && komp > MXEQNS_MAX)) {
         ffldou(0, MSG_ERROR, " **UNKNOWN COMPONENT ");
         return true;
     }

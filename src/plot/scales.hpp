@@ -95,7 +95,8 @@ void widen_frame(double lo, double hi, double& fmin, double& fmax);
 // beyond the largest double.
 void widen_range(double& fmin, double& fmax);
 // The refusals before a plot starts: no usable mesh, or a component code that
-// names a solution component above NREQNS, or 100 (" **UNKNOWN COMPONENT ").
+// names a solution component above the most equations a problem has (4), or
+// 100 (" **UNKNOWN COMPONENT ").
 // True when the plot is refused.
 bool plot_refused(int icomp);
 // The refusal of a plot whose value range lo..hi cannot be scaled: an end

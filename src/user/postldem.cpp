@@ -3,6 +3,8 @@
 // UNEW.
 #include "user/postldem.hpp"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "control/echo.hpp"
@@ -100,7 +102,9 @@ void postldem(double* uold, double* unew, int icolu) {
         }
         // OLDSOL, NEWSOL and NEWSOL-OLDSOL are accepted: every plot draws UNEW.
         if (double v = 0.0; number_field(option_field("COMP"), v)) {
-            comp = ifix(v);
+            // The plots take minus the component, which the least integer
+            // has not: the number saturates one short of it.
+            comp = std::max(ifix(v), -std::numeric_limits<int>::max());
             if (comp >= 1 && comp <= 4) ctitle.CTITLE = Line80("COMPONENT " + std::to_string(comp));
         }
         // The mesh level echoes the record that enters it.

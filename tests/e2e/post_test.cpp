@@ -76,15 +76,47 @@ TEST(Post, SolutionTwodimTitleLegendBandsAndEcho) {
               want);
 }
 
-TEST(Post, ComponentRefusalsFallBackToTheFirst) {
+// A number up to the most equations a problem has (4) selects its column of
+// the solutions, zeros beyond the problem's own equations; any other number
+// the first column, without a message; a name no variable has the first,
+// with one.
+TEST(Post, ComponentNumbersUpToFourSelectTheirColumnOthersTheFirst) {
     auto r = run(square("HEAT", 2, "(X+0.05)") +
                  "POST\nSOLUTION\nCOMPONENT=2,TWODIM\nLASER=U1\nEND\n"
-                 "COMPONENT=FOO,TWODIM\nLASER=U2\nEND\nEND\nEND\nQUIT\n");
+                 "PROFILE\nPROFILE=TOP,LASER=U2\nEND\nTRIDIM\nLASER=U3\nEND\n"
+                 "COMPONENT=7,TWODIM\nLASER=U4\nEND\n"
+                 "COMPONENT=FOO,TWODIM\nLASER=U5\nEND\nEND\nEND\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 2) << r.file("decks/job.err");
-    EXPECT_TRUE(has(r.file("print/u1"), "(FIRST COMPONENT)"));
-    EXPECT_TRUE(has(r.file("print/u2"), "(FIRST COMPONENT)"));
-    renders(r.file("print/u2"));
+    EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 1) << r.file("decks/job.err");
+    // Column 2 of a one-equation problem: a constant field of zeros, drawn
+    // in one colour.
+    const std::string map = r.file("print/u1");
+    EXPECT_TRUE(has(map, "(SECOND COMPONENT)")) << map;
+    EXPECT_TRUE(has(map, "(MIN= 0)")) << map;
+    EXPECT_TRUE(has(map, "(MAX= 0)")) << map;
+    renders(map);
+    testing::Pgm image;
+    ASSERT_TRUE(render_page(map, image));
+    const int gray = gray_at(image, 395.4 - 341.6 * 0.5, 104.2 + 341.6 * 0.5);
+    for (double x : {0.1, 0.9})
+        for (double y : {0.2, 0.8})
+            EXPECT_NEAR(gray_at(image, 395.4 - 341.6 * y, 104.2 + 341.6 * x), gray, 3.0)
+                << x << " " << y;
+    // The code is kept for the next plot: the profile draws the zeros too,
+    // and the 3-D picture of a flat field has nothing to draw.
+    const std::string profile = r.file("print/u2");
+    EXPECT_TRUE(has(profile, "(SECOND COMPONENT)")) << profile;
+    EXPECT_TRUE(has(profile, "(MAX= 0)")) << profile;
+    renders(profile);
+    EXPECT_FALSE(r.exists("print/u3"));
+    // 7 and the unknown name draw the solution itself.
+    for (const char* name : {"print/u4", "print/u5"}) {
+        const std::string ps = r.file(name);
+        EXPECT_TRUE(has(ps, "(FIRST COMPONENT)")) << name;
+        EXPECT_TRUE(has(ps, "(MIN=0.05")) << name;
+        EXPECT_TRUE(has(ps, "(MAX=1.05")) << name;
+    }
+    renders(r.file("print/u4"));
 }
 
 TEST(Post, WithoutASolveTheWarningAndAVariableStillDraws) {

@@ -115,7 +115,7 @@ TEST_F(GraphTest, RefusalsBeforeThePlotStarts) {
     MeshBuilder b(1, 1);
     ASSERT_EQ(b.build(), "");
     record("PLOT");
-    int icomp = -2;  // one equation only
+    int icomp = -5;  // beyond the four columns of the solutions
     graph(1, 0, 0, cunew.UNEW.data(), ICOLU_ROWS, icomp);
     icomp = 100;
     graph(1, 0, 0, cunew.UNEW.data(), ICOLU_ROWS, icomp);

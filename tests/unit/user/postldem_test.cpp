@@ -115,6 +115,15 @@ TEST_F(PostldemTest, EachPlotKeywordWritesItsPlot) {
     EXPECT_NE(file("print/c").find("COMPONENT 1"), std::string::npos);
 }
 
+TEST_F(PostldemTest, AComponentAtTheLeastIntegerIsOneShortOfIt) {
+    // The plots take minus the component: -(-2147483647) names no solution
+    // component (2147483647 mod 100 is 47), so the map is refused.
+    run("POSTLDEM\nCOMP=-2147483648,TWODIM,LASER=C1\nCOMP=-1E300,LASER=C2\nEND\n");
+    EXPECT_EQ(count(file("decks/t.err"), "  **UNKNOWN COMPONENT\n"), 2) << file("decks/t.err");
+    EXPECT_FALSE(std::filesystem::exists(dir / "print/c1"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "print/c2"));
+}
+
 TEST_F(PostldemTest, MeshEntersTheMeshLevelAndReturnsToTheLoop) {
     run("POSTLDEM\nMESH\nEND\nDUMPPROF\nEND\n");
     const std::string t = terminal();
