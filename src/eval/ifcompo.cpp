@@ -1,23 +1,19 @@
+// The variable look-up by name, for the exact solution and the plots.
 #include "eval/ifcompo.hpp"
 
-#include <string>
-
-#include "control/reader.hpp"
+#include "eval/expr.hpp"
 #include "records/eval.hpp"
-#include "support/word.hpp"
 
 namespace kavren {
 
 int ifcompo(std::string_view name) {
-    // Only the first 8 characters take part; trailing blanks are cut.
-    const Word8 buffer(name.substr(0, std::min<std::size_t>(name.size(), 8)));
-    const int len = lenstr(buffer.view(), 8);
-    const std::string_view key = buffer.view().substr(0, static_cast<std::size_t>(len));
-    for (int i = 1; i <= b4.NUMVAR; ++i) {
-        if (b3.SYMLEN(i) == len &&
-            b2.SYMNAM(i).view().substr(0, static_cast<std::size_t>(len)) == key)
-            return i;
-    }
+    std::size_t n = name.size();
+    while (n > 0 && (name[n - 1] == ' ' || name[n - 1] == '\0')) --n;
+    if (n == 0) return 0;
+    const std::string_view key = name.substr(0, n);
+    const int len = static_cast<int>(n);
+    for (int i = 1; i <= b4.NUMVAR; ++i)
+        if (b3.SYMLEN(i) == len && symbol_name(i) == key) return i;
     return 0;
 }
 

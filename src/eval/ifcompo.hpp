@@ -4,8 +4,8 @@
 
 namespace kavren {
 
-// The slot (1..NUMVAR) of the evaluator variable called name (at most 8
-// characters, trailing blanks cut); 0 when there is none.
+// The slot (1..NUMVAR) of the evaluator variable called name, compared whole
+// (trailing blanks cut); 0 when there is none.
 int ifcompo(std::string_view name);
 
 }  // namespace kavren
