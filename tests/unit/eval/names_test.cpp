@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "control/reader.hpp"
 #include "eval/ifcompo.hpp"
 #include "eval_fixture.hpp"
 
@@ -114,6 +115,41 @@ TEST_F(EvalTest, UnassignedLongNameIsNamedWhole) {
     EXPECT_TRUE(terminal_has(
         " *** WARNING: NO EXPRESSION ASSIGNS THE VARIABLE ALPHABETAGAMMA2: ITS VALUE IS 0"))
         << terminal();
+}
+
+//// a name in a command field ////
+
+// The record's word field after COMPONENT names a variable by its whole text
+// when the reader kept it: when it is the last word of the record.
+TEST_F(EvalTest, ComponentFieldFindsALongNameWhenTheReaderKeptIt) {
+    evpack("ALPHABETAGAMMA1=1");
+    evpack("ALPHABETAGAMMA2=2");
+    const int g1 = ifcompo("ALPHABETAGAMMA1"), g2 = ifcompo("ALPHABETAGAMMA2");
+    ASSERT_NE(g1, g2);
+    struct Case {
+        const char* record;
+        int field;  // the field after COMPONENT
+        int slot;
+    };
+    const Case cases[] = {
+        {"COMPONENT=ALPHABETAGAMMA2", 2, g2},
+        {"TWODIM,COMPONENT=ALPHABETAGAMMA2", 3, g2},
+        {"TITLE=ALPHABETAGAMMA1,COMPONENT=ALPHABETAGAMMA2", 4, g2},
+        {"COMPONENT=ALPHABETAGAMMA2,3", 2, g2},
+        {"COMPONENT=X,TWODIM", 2, 2},
+        // Another word follows: the field keeps only ALPHABET, no variable.
+        {"COMPONENT=ALPHABETAGAMMA2,TWODIM", 2, 0},
+        {"COMPONENT=ALPHABETAGAMMA2,TITLE=ALPHABETAGAMMA1", 2, 0},
+        {"COMPONENT=3", 2, 0},
+    };
+    std::string text;
+    for (const Case& c : cases) text.append(c.record).append("\n");
+    deck(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        ASSERT_EQ(read(), 0);
+        EXPECT_EQ(ifcompo_field(c.field), c.slot);
+    }
 }
 
 }  // namespace
