@@ -71,10 +71,9 @@ double unassigned(int ivar) {
         cvassn.IWARND(ivar) = 1;
     }
     if (ivar >= 1 && ivar <= b4.NUMVAR) {
-        std::string name(b2.SYMNAM(ivar).view().substr(
-            0, static_cast<std::size_t>(std::min(b3.SYMLEN(ivar), SYM_NAME))));
-        eval_say(" *** WARNING: NO EXPRESSION ASSIGNS THE VARIABLE " + name +
-                       ": ITS VALUE IS 0");
+        std::string line(" *** WARNING: NO EXPRESSION ASSIGNS THE VARIABLE ");
+        line.append(symbol_name(ivar)).append(": ITS VALUE IS 0");
+        eval_say(line);
     } else {
         eval_say(" *** WARNING: NO EVALUATOR VARIABLE NUMBER " + std::to_string(ivar) +
                        ": ITS VALUE IS 0");

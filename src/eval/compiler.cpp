@@ -2,6 +2,7 @@
 // the token list into result rows, and the postfix form.
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cctype>
 #include <cmath>
 #include <initializer_list>
@@ -146,36 +147,39 @@ bool free_read(std::string_view s, double& value) {
 
 // The tables of variables, function references and constants keep their
 // names in the name slots from base+1 on (kVarSlot, kFunSlot, kConstSlot).
+// A name is kept whole, so that two names are one symbol only when they are
+// the same text: a name is part of a text, so it always fits its slot.
+static_assert(SYM_NAME >= EXPR_TEXT);
 
 // The entry of the table at base, among its first count, that has the name
-// key of length len; 0 when there is none.
-int find_name(int base, int count, const Chars<SYM_NAME>& key, int len) {
+// name; 0 when there is none.
+int find_name(int base, int count, std::string_view name) {
+    const int len = static_cast<int>(name.size());
     for (int k = 1; k <= count; ++k)
-        if (b3.SYMLEN(base + k) == len && b2.SYMNAM(base + k) == key) return k;
+        if (b3.SYMLEN(base + k) == len && symbol_name(base + k) == name) return k;
     return 0;
 }
 
 // A new last entry of the table at base, with count entries and room for
-// limit, named key of length len: its number, or 0 (refused) when the table
-// is full.
-int add_name(int base, int& count, int limit, const Chars<SYM_NAME>& key, int len) {
+// limit, named name: its number, or 0 (refused) when the table is full.
+int add_name(int base, int& count, int limit, std::string_view name) {
     if (count >= std::min(limit, kIndexLimit)) {
         refuse(EV_TABLE_FULL);
         return 0;
     }
     const int k = ++count;
-    b2.SYMNAM(base + k) = key;
-    b3.SYMLEN(base + k) = len;
+    b2.SYMNAM(base + k) = Chars<SYM_NAME>(name);
+    b3.SYMLEN(base + k) = static_cast<int>(name.size());
     return k;
 }
 
 // addtab: the token of a name, found or added. function: the name stands
 // before "(". 0 when it is refused (unknown function, full table).
 int addtab(std::string_view name, bool function) {
-    const int len = static_cast<int>(name.size());
-    const Chars<SYM_NAME> key(name.substr(0, SYM_NAME));
+    // The scanner takes names from a text of at most EXPR_TEXT characters.
+    assert(!name.empty() && name.size() <= static_cast<std::size_t>(SYM_NAME));
     if (function) {
-        if (const int k = find_name(kFunSlot, b4.NUMFUN, key, len)) return TK_FUNCT + k;
+        if (const int k = find_name(kFunSlot, b4.NUMFUN, name)) return TK_FUNCT + k;
         int code = jfunc(name);
         if (code == 0) {
             // Reported once the syntax check has passed, so that a text with
@@ -183,7 +187,7 @@ int addtab(std::string_view name, bool function) {
             if (ccompl.UNKFUN.empty()) ccompl.UNKFUN = std::string(name);
             return TK_FUNCT;
         }
-        const int k = add_name(kFunSlot, b4.NUMFUN, MAX_FUNREFS, key, len);
+        const int k = add_name(kFunSlot, b4.NUMFUN, MAX_FUNREFS, name);
         if (k == 0) return 0;
         b5.IFUNC(k) = code;
         return TK_FUNCT + k;
@@ -207,14 +211,14 @@ int addtab(std::string_view name, bool function) {
         value = by_free ? free : fixed;
     }
     if (constant) {
-        if (const int k = find_name(kConstSlot, b4.NUMCNST, key, len)) return TK_CONST + k;
-        const int k = add_name(kConstSlot, b4.NUMCNST, MAX_CONSTS, key, len);
+        if (const int k = find_name(kConstSlot, b4.NUMCNST, name)) return TK_CONST + k;
+        const int k = add_name(kConstSlot, b4.NUMCNST, MAX_CONSTS, name);
         if (k == 0) return 0;
         b3a.CVAL(k) = value;
         return TK_CONST + k;
     }
-    if (const int k = find_name(kVarSlot, b4.NUMVAR, key, len)) return TK_VAR + k;
-    const int k = add_name(kVarSlot, b4.NUMVAR, MAX_VARS, key, len);
+    if (const int k = find_name(kVarSlot, b4.NUMVAR, name)) return TK_VAR + k;
+    const int k = add_name(kVarSlot, b4.NUMVAR, MAX_VARS, name);
     if (k == 0) return 0;
     b1.VARVAL(k) = 0.0;
     cvassn.IASSGN(k) = 0;
@@ -300,23 +304,17 @@ bool parse(std::string_view text, Tokens& tk) {
 
 //// token dump ////
 
-std::string symbol_name(int slot) {
-    int len = std::min(b3.SYMLEN(slot), SYM_NAME);
-    return std::string(
-        b2.SYMNAM(slot).view().substr(0, static_cast<std::size_t>(std::max(len, 0))));
-}
-
 // cv: the display text of one token.
 std::string cv(int t) {
     if (t == 0) return " ";
     int index = t % 1000;
     switch (token_class(t)) {
         case TK_VAR:
-            return symbol_name(index);
+            return std::string(symbol_name(index));
         case TK_FUNCT:
-            return index == 0 ? ccompl.UNKFUN : symbol_name(kFunSlot + index);
+            return index == 0 ? ccompl.UNKFUN : std::string(symbol_name(kFunSlot + index));
         case TK_CONST:
-            return symbol_name(kConstSlot + index);
+            return std::string(symbol_name(kConstSlot + index));
         case TK_BINOP:
             return cat({"|", op_symbol(index), "|"});
         case 1000:
@@ -626,6 +624,11 @@ int compile(Chars<EXPR_TEXT>& cline, int* irpn, int& lenrpn) {
 }
 
 }  // namespace
+
+std::string_view symbol_name(int slot) {
+    const int len = std::clamp(b3.SYMLEN(slot), 0, SYM_NAME);
+    return b2.SYMNAM(slot).view().substr(0, static_cast<std::size_t>(len));
+}
 
 int jfunc(std::string_view name) {
     std::string u(name);

@@ -45,6 +45,10 @@ double feval(const double* args, int n, int icode);
 // Function code of a function name (upper-cased first), 0 when unknown.
 int jfunc(std::string_view name);
 
+// The name in symbol slot slot (a variable 1..1000, a function reference
+// 1000+k, a constant 2000+k) as written, whole; valid while the slot keeps it.
+std::string_view symbol_name(int slot);
+
 // Writes a line of a run of the store (a fault, a trace, a warning) on the
 // terminal and counts it in NSAID of `cstknw`, so that a caller can tell a run
 // that said nothing.

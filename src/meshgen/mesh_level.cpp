@@ -251,7 +251,7 @@ bool read_component(Level& l) {
     if (stress != 0) {
         code = stress;
     } else if (is_word(ipos)) {
-        code = ifcompo(iodatc.FWORD(ipos).trimmed());
+        code = ifcompo_field(ipos);
         // Index 100 and beyond would read as a user-function code.
         if (code >= 100) code = 0;
     } else if (is_number(ipos)) {

@@ -12,6 +12,7 @@
 #include "control/level.hpp"
 #include "control/messages.hpp"
 #include "control/reader.hpp"
+#include "eval/expr.hpp"
 #include "eval/ifcompo.hpp"
 #include "plot/deform.hpp"
 #include "plot/field_plots.hpp"
@@ -85,7 +86,8 @@ bool own_title() {
 
 // The automatic title of a SOLUTION plot of code icomp.
 std::string solution_title(int icomp) {
-    if (icomp >= 1 && icomp <= 99) return cpost.VNAME.trimmed();
+    // A variable's title is its name, whole, as the symbol table keeps it.
+    if (icomp >= 1 && icomp <= 99) return std::string(symbol_name(icomp));
     static constexpr const char* kOther[4] = {"FIRST COMPONENT", "SECOND COMPONENT",
                                               "THIRD COMPONENT", "FORTH COMPONENT"};
     static constexpr const char* kDisplacement[4] = {"X DISPLACEMENTS", "Y DISPLACEMENTS", "", ""};
@@ -103,18 +105,15 @@ void read_component() {
     double v = 0.0;
     if (number_field(ipos, v)) {
         const int n = ifix(v);
-        cpost.VNAME = Word8();
         cpost.ICOMP = n >= 1 && n <= MXEQNS_MAX ? -n : -1;
     } else if (iodati.ITYPE(ipos) == FT_WORD) {
-        const int k = ifcompo(iodatc.FWORD(ipos).trimmed());
+        const int k = ifcompo_field(ipos);
         // Index 100 and beyond would read as a user-function code.
         if (k >= 1 && k < 100) {
             cpost.ICOMP = k;
-            cpost.VNAME = iodatc.FWORD(ipos);
         } else {
             unknown_component();
             cpost.ICOMP = -1;
-            cpost.VNAME = Word8();
         }
     }
 }

@@ -41,7 +41,8 @@ constexpr int OP_QUEST = 17;
 constexpr int OP_COLON = 18;
 
 // Symbol names by slot: 1..1000 variables, 1001..2000 function references,
-// 2001..3000 constants (the constant's text as written).
+// 2001..3000 constants (the constant's text as written). A name is kept
+// whole, blank padded: its first SYMLEN characters are the name.
 struct B2 {
     Arr1<Chars<SYM_NAME>, MAX_SYMBOLS> SYMNAM;
 };

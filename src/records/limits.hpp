@@ -24,7 +24,7 @@ constexpr int HISTORY_RECLEN = 256;  // bytes of a history record (80 used)
 // Expression evaluator (compiler tables, store and interpreter).
 constexpr int NPREDF = 15;         // predefined point variables NEL, X, Y, U1..DU4DY
 constexpr int EXPR_TEXT = 100;     // characters of an expression text
-constexpr int SYM_NAME = 10;       // characters of a symbol name that are kept
+constexpr int SYM_NAME = EXPR_TEXT;  // a symbol name is kept whole: it is no longer than its text
 constexpr int MAX_VARS = 1000;     // variables of the symbol table
 constexpr int MAX_FUNREFS = 1000;  // function references (reference 1 is the unary minus)
 constexpr int MAX_CONSTS = 1000;   // constants

@@ -4,14 +4,11 @@
 
 #include <limits>
 
-#include "support/word.hpp"
-
 namespace kavren {
 
 // The component code of POST SOLUTION.
 struct Cpost {
-    int ICOMP = -1;  // component code of the next plot
-    Word8 VNAME;     // name of the evaluator variable ICOMP names, blank for a component
+    int ICOMP = -1;  // component code of the next plot (1..99: an evaluator variable's slot)
 };
 
 // What a profile plot keeps: the plot of one array in cdrprof, that of two

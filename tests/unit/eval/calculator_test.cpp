@@ -367,13 +367,15 @@ TEST_F(EvalTest, UnassignedVariableGivesZeroWithOneWarning) {
 
 //// ifcompo ////
 
-TEST_F(EvalTest, IfcompoFindsVariablesByTheirFirstEightCharacters) {
+TEST_F(EvalTest, IfcompoFindsVariablesByTheirWholeName) {
     evpack("LONGNAME1=1");
     struct {
         const char* name;
         int slot;
-    } cases[] = {{"X", 2},      {"X   ", 2},      {"x", 0}, {"DU4DY", 15},
-                 {"NOSUCH", 0}, {"LONGNAME1", 0}, {"", 0}};
+    } cases[] = {
+        {"X", 2},          {"X   ", 2},         {"x", 0},        {"DU4DY", 15},     {"NOSUCH", 0},
+        {"LONGNAME1", 16}, {"LONGNAME1  ", 16}, {"LONGNAME", 0}, {"LONGNAME12", 0}, {"", 0},
+        {"   ", 0}};
     for (const auto& c : cases) EXPECT_EQ(ifcompo(c.name), c.slot) << "'" << c.name << "'";
 }
 

@@ -45,9 +45,7 @@ class EvalTest : public ReaderTest {
     // Slot of a variable by name, 0 when none.
     int slot(const std::string& name) {
         for (int k = 1; k <= b4.NUMVAR; ++k)
-            if (b3.SYMLEN(k) == static_cast<int>(name.size()) &&
-                b2.SYMNAM(k).trimmed() == name.substr(0, 10))
-                return k;
+            if (symbol_name(k) == name) return k;
         return 0;
     }
 };
