@@ -217,18 +217,18 @@ void grid(int& iblockn) {
                    kGridSyntax);
             return LevelStep::next;
         }
-        // The bounds may be anything a record gives: the grid's size is
-        // measured in 64 bits against the table before anything else.
-        const long long ni = static_cast<long long>(imax) - imin + 1;
-        const long long nj = static_cast<long long>(jmax) - jmin + 1;
-        const long long points =
-            ni > 0 && nj > 0 ? std::min(ni, 1LL + MAXGNOD) * std::min(nj, 1LL + MAXGNOD) : 0;
-        if (points > free_slots()) {
-            table_full("GENERATOR SLOTS", MAXGNOD);
-            return LevelStep::next;
-        }
+        // A bound off the grid is refused as such, whatever the block's
+        // size; on the grid, the size is measured against the table before
+        // anything else.
         if (!on_grid(imin) || !on_grid(jmin) || !on_grid(imax) || !on_grid(jmax)) {
             refuse(70, kOffGrid, kGridSyntax);
+            return LevelStep::next;
+        }
+        const long long ni = static_cast<long long>(imax) - imin + 1;
+        const long long nj = static_cast<long long>(jmax) - jmin + 1;
+        const long long points = ni > 0 && nj > 0 ? ni * nj : 0;
+        if (points > free_slots()) {
+            table_full("GENERATOR SLOTS", MAXGNOD);
             return LevelStep::next;
         }
         int fresh = 0;

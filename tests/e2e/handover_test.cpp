@@ -315,7 +315,7 @@ struct HugeCase {
 
 const HugeCase kHuge[] = {
     {"grid_bound_beyond_the_integers", "GRID", "POINT=4,IJ=-1E308,1,5,5\n",
-     " *** TABLE FULL: GENERATOR SLOTS, AT MOST 10000"},
+     " *** I,J OUTSIDE THE GRID 1..100 ***"},
     {"grid_at_the_end_of_the_integers", "GRID", "POINT=4,IJ=2147483646,1,2147483647,2\n",
      " *** I,J OUTSIDE THE GRID 1..100 ***"},
     {"point_off_the_grid", "POINT", "IJ=1E10,1,XY=5,5\n", " *** I,J OUTSIDE THE GRID 1..100 ***"},

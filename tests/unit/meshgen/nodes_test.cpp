@@ -119,8 +119,9 @@ TEST_F(GeneratorTest, GridRefusalsLeaveTheTablesAlone) {
     EXPECT_NE(err.find(" *** IMIN=IMAX OR JMIN=JMAX: A GRID NEEDS TWO LINES EACH WAY ***\n"),
               std::string::npos)
         << err;
-    EXPECT_NE(err.find(" *** TABLE FULL: GENERATOR SLOTS, AT MOST 10000\n"), std::string::npos)
-        << err;
+    // A bound off the grid is named as such, however many slots the block
+    // would take.
+    EXPECT_NE(err.find(" *** I,J OUTSIDE THE GRID 1..100 ***\n"), std::string::npos) << err;
     EXPECT_NE(err.find(" ONLY   3 POINTS HAS BEEN DEFINED\n"), std::string::npos) << err;
     EXPECT_NE(err.find(" *** CURV CENTRE LIES AT THE MIDDLE OF ITS SIDE ***\n"), std::string::npos)
         << err;
@@ -128,6 +129,19 @@ TEST_F(GeneratorTest, GridRefusalsLeaveTheTablesAlone) {
     EXPECT_EQ(ccon.NNODG, 9);
     EXPECT_EQ(cgeost.IBLOCKN, 1);
     EXPECT_EQ(free_slots(), MAXGNOD - 9);
+}
+
+TEST_F(GeneratorTest, GridOnTheGridBeyondTheFreeSlotsIsRefused) {
+    // The whole grid of one region takes every slot; a block of a second
+    // region finds the table full.
+    geometry(
+        in_nodes("GRID\nPOINT=4,IJ=1,1,100,100\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+                 "POINT=4,IJ=1,1,2,2,REGION=TWO\nEND\n"));
+    const std::string err = errors();
+    EXPECT_NE(err.find(" *** TABLE FULL: GENERATOR SLOTS, AT MOST 10000\n"), std::string::npos)
+        << err;
+    EXPECT_EQ(ccon.NNODG, MAXGNOD);
+    EXPECT_EQ(free_slots(), 0);
 }
 
 TEST_F(GeneratorTest, OverlappingGridReusesAndMovesNodes) {
