@@ -565,6 +565,62 @@ void collect_seeds(const Project& project, const Run& run) {
     }
 }
 
+//// sweep projects ////
+
+// With KAVREN_SWEEP_PROJECTS=<dir> set, every project the kavren program ran on
+// is handed to scripts/sweep as a directory of dir: work/ holds the working
+// directory as the run started in it (config.sys, the files, the standard
+// directories), stdin the whole of standard input (for a session, all that was
+// typed), and manifest what the sweep must set up besides, one item a line:
+// "test NAME", "env NAME=VALUE", "unset NAME", "full PATH" (a link to
+// /dev/full), "link PATH TARGET", "limit BYTES". The directory is named after
+// the test and a hash of its contents, so that a project run many times is
+// kept once.
+const char* sweep_root() {
+    const char* env = std::getenv("KAVREN_SWEEP_PROJECTS");
+    return env != nullptr && *env != '\0' ? env : nullptr;
+}
+
+void keep_project(const Project& project) {
+    const char* root_env = sweep_root();
+    if (root_env == nullptr) return;
+    std::string manifest;
+    for (const auto& [name, value] : project.environment)
+        manifest += value ? "env " + name + "=" + *value + "\n" : "unset " + name + "\n";
+    for (const std::string& rel : project.full_files) manifest += "full " + rel + "\n";
+    for (const auto& [rel, target] : project.links) manifest += "link " + rel + " " + target + "\n";
+    if (project.file_size_limit >= 0)
+        manifest += "limit " + std::to_string(project.file_size_limit) + "\n";
+    // Everything that makes the project what it is, for its name.
+    std::string contents = manifest + '\0' + project.input + '\0';
+    if (project.write_config) contents += "config.sys" + std::string(1, '\0') + project.config;
+    for (const std::string& d : project.omit_dirs) contents += '\0' + d;
+    for (const auto& [rel, bytes] : project.files) contents += '\0' + rel + '\0' + bytes;
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "-%016zx", std::hash<std::string>{}(contents));
+    const fs::path root = fs::absolute(root_env);
+    const fs::path final_dir = root / (scratch_stem() + hash);
+    std::error_code ec;
+    if (fs::exists(final_dir, ec)) return;
+    // Written aside and renamed, so that a shard running the same project at the
+    // same time cannot leave half a directory.
+    fs::create_directories(root, ec);
+    std::string templ = (root / ".partial-XXXXXX").string();
+    if (mkdtemp(templ.data()) == nullptr) return;
+    const fs::path partial(templ);
+    Project work = project;
+    work.full_files.clear();  // made by the sweep from the manifest
+    work.links.clear();
+    std::string problem;
+    const bool ok =
+        fs::create_directory(partial / "work", ec) &&
+        write_project(partial / "work", work, problem) &&
+        write_file(partial / "stdin", project.input, problem) &&
+        write_file(partial / "manifest", "test " + scratch_stem() + "\n" + manifest, problem);
+    if (ok) fs::rename(partial, final_dir, ec);
+    if (!ok || ec) fs::remove_all(partial, ec);
+}
+
 // Every plot file a run leaves in print/ is checked for number labels that
 // have lost part of their exponent or show no number (infinity,
 // not-a-number, asterisks), so that each case that draws a plot checks its
@@ -596,6 +652,7 @@ Run run_program(const fs::path& program, const Project& project, int timeout_sec
             execute(program, args, project.environment, project.input, timeout_seconds,
                     project.file_size_limit, run);
             collect_seeds(project, run);
+            if (program == KAVREN_BINARY) keep_project(project);
             check_plot_labels(run);
             return run;
         }
@@ -626,6 +683,7 @@ Session::Session(const fs::path& program, const Project& project, int timeout_se
                              project.file_size_limit, run_)) {
                 child->feed(project.input);
                 child_ = std::move(child);
+                if (program == KAVREN_BINARY && sweep_root() != nullptr) sweep_project_ = project;
             }
             return;
         }
@@ -638,6 +696,7 @@ Session::~Session() = default;
 
 void Session::write(const std::string& line) {
     if (child_) child_->feed(line + "\n");
+    if (child_ && sweep_project_) sweep_project_->input += line + "\n";
 }
 
 bool Session::wait_until(int timeout_seconds, const std::function<bool()>& done) {
@@ -664,6 +723,7 @@ Run Session::finish() {
         }
         child_->reap(run_);
         child_.reset();
+        if (sweep_project_) keep_project(*sweep_project_);
         check_plot_labels(run_);
     }
     return run_;

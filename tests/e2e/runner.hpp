@@ -13,7 +13,9 @@
 //
 // Scratch directories live under $KAVREN_E2E_TMP (default: <system temp dir>/kavren-e2e). Those of
 // a test that passed are removed when the test ends; those of a failing test are kept and their
-// path printed. Set KAVREN_E2E_KEEP to keep them all.
+// path printed. Set KAVREN_E2E_KEEP to keep them all. With KAVREN_SWEEP_PROJECTS=<dir> set, every
+// project the kavren program runs on (and all of a session's standard input) is kept under dir
+// for scripts/sweep.
 #pragma once
 
 #include <filesystem>
@@ -151,6 +153,8 @@ class Session {
 
     Run run_;
     std::unique_ptr<Child> child_;
+    // For KAVREN_SWEEP_PROJECTS: the project of a kavren session and all its standard input.
+    std::optional<Project> sweep_project_;
 };
 
 // A project read from a directory of the source tree (e.g. examples/demo): config.sys goes to
