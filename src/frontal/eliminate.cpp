@@ -368,7 +368,7 @@ struct SlotFront {
 
     // symelm: eliminates position id of a front of width n; rec(1..n) gets
     // the equation divided by the pivot, the pivot itself at id. Returns
-    // false on a zero pivot.
+    // false on a pivot it cannot take (usable_pivot).
     bool symelm(int id, int n, double* rec, double& pivot) {
         fetch_record(rec, n);
         const int s = p2s[static_cast<std::size_t>(id)];
@@ -385,7 +385,7 @@ struct SlotFront {
         }
         pivot = y[s];
         y[s] = 0.0;
-        if (!(std::fabs(pivot) > ZERO_PIVOT)) return false;
+        if (!usable_pivot(pivot)) return false;
         vacate(s);
         // The couplings join the chunk's union; when the chunk's dense update
         // would grow too wasteful, or the chunk is full, the chunk is applied
@@ -431,7 +431,7 @@ struct SlotFront {
         }
         pivot = er[s];
         er[s] = ec[s] = 0.0;
-        if (!(std::fabs(pivot) > ZERO_PIVOT)) return false;
+        if (!usable_pivot(pivot)) return false;
         vacate(s);
         const int rbefore = nrow, cbefore = ncol;
         int nr = 0, fr = 0, nc = 0, fc = 0;
@@ -721,7 +721,11 @@ void frwcp(double* elnfw, double* andest, double* ddest, double* edest, double* 
                 fs_format("(5x,'IEL,NFW,ID,PIVOT',3i5,1pe11.3)", {iel, n, id, pivot});
             if (!ok) {
                 c.IERR() = FS_ZERO_PIVOT;
-                fs_format("(/,/,5x,'ERROR IN FRWCP:',' ZERO PIVOT IN ELEMENT:',i4)", {iel});
+                if (std::isfinite(pivot))
+                    fs_format("(/,/,5x,'ERROR IN FRWCP:',' ZERO PIVOT IN ELEMENT:',i4)", {iel});
+                else
+                    fs_format("(/,/,5x,'ERROR IN FRWCP:',' PIVOT NOT FINITE IN ELEMENT:',i4)",
+                              {iel});
                 return;
             }
             if (pivot < 0) {

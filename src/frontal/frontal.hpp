@@ -41,7 +41,7 @@ extern FrontalCallbacks frontal_callbacks;
 
 // IERR codes.
 constexpr int FS_ROOM = 1;           // prefront work, or an element too large to assemble
-constexpr int FS_ZERO_PIVOT = 2;     // pivot of magnitude at most 1e-30, or NaN
+constexpr int FS_ZERO_PIVOT = 2;     // pivot of magnitude at most 1e-30, or not finite
 constexpr int FS_NO_RESOLUTION = 3;  // re-solution asked with ISYM 1 or 2
 constexpr int FS_NO_RHS = 4;         // re-solution with no right-hand side
 constexpr int FS_TOO_MANY_RHS = 5;   // re-solution buffer shorter than NRHS

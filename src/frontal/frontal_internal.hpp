@@ -2,7 +2,9 @@
 // switches, thresholds and the kernels that more than one pass uses.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,14 @@ namespace kavren::frontal {
 // A pivot of magnitude at most this value (1e-30 as a single-precision
 // constant) refuses the solve.
 constexpr double ZERO_PIVOT = 1.0000000031710769e-30;
+
+// A pivot the elimination takes: above ZERO_PIVOT in magnitude and finite. An
+// infinite pivot (an overflow in the assembly or the updates) would make its
+// equation's factors zero and give a solution that is finite and wrong.
+inline bool usable_pivot(double pivot) {
+    const double a = std::fabs(pivot);
+    return a > ZERO_PIVOT && a <= std::numeric_limits<double>::max();
+}
 
 // Writes one line on unit NFSOUT (standard error when that unit is not open).
 void fs_write(std::string_view line);

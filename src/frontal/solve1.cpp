@@ -3,8 +3,10 @@
 #include "frontal/solve1.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "control/debug.hpp"
@@ -21,6 +23,8 @@
 #include "records/mesh.hpp"
 #include "records/preso.hpp"
 #include "records/solver.hpp"
+#include "support/clones.hpp"
+#include "support/format.hpp"
 #include "support/units.hpp"
 
 namespace kavren {
@@ -50,6 +54,29 @@ int node_of(int j, int iel) {
 int dofs_of(int j, int iel) {
     return ciaele.IAELE(j, iel) % 100;
 }
+
+// True when each of the n words of a is a finite number. A double is not
+// finite when its exponent field is all ones: adding one to the field then
+// carries into the sign bit. Whole-word integer operations let the loop run
+// on vectors (the solve calls it for every element matrix).
+KAVREN_CLONES
+bool all_finite(const double* a, std::size_t n) {
+    constexpr std::uint64_t EXPONENT = 0x7ff0000000000000, ONE = 0x0010000000000000;
+    std::uint64_t carry = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        carry |= (std::bit_cast<std::uint64_t>(a[k]) & EXPONENT) + ONE;
+    return carry >> 63 == 0;
+}
+
+// The refusal of element nel whose matrix or load (what) holds a value that
+// is not finite.
+void report_not_finite(const char* what, int nel) {
+    ffldou(0, MSG_ERROR, fmt::line("('*** MELEM: ',A,' NOT FINITE IN ELEMENT',I7)", {what, nel}));
+}
+
+// The lowest number of an element whose solution the back substitution gave
+// with a value that is not finite; 0 when none.
+int unfinite_solution = 0;
 
 }  // namespace
 
@@ -132,8 +159,14 @@ int solve1() {
     const std::string see = "  SEE " + units::path_of(c.NFSOUT()) + " FILE FOR MESSAGE";
     if (c.IERR() != 0) return refuse(" ERROR DETECTED IN SURFSP:" + see);
     c.MA() = MA_SOLVE;
+    unfinite_solution = 0;
     surfss(cwrksp.WORK.data());
     if (c.IERR() != 0) return refuse(" ERROR DETECTED IN SURFSS:" + see);
+    // Finite element matrices and loads may still overflow in the
+    // elimination: a solution that is not a number is no solution.
+    if (unfinite_solution != 0)
+        return refuse(
+            fmt::line("('*** SOLOUT: SOLUTION NOT FINITE IN ELEMENT',I7)", {unfinite_solution}));
 
     cflags.ISOLVD = 1;
     cflags.IESTIM = 0;
@@ -219,12 +252,21 @@ void solin2(int iel, int iask, int ndofm, int /*nrhs*/, double* /*ddest*/, doubl
             }
     }
 
+    const int len = sym ? ndoft * (ndoft + 1) / 2 : ndoft * ndoft;
     if (debug_selects(cdbg.IDBGSW(2), nel)) {
         print_int("SOLIN2", "NEL", nel);
-        const int len = sym ? ndoft * (ndoft + 1) / 2 : ndoft * ndoft;
         if (iask == 2) dbgprint(2, "SOLIN2", "ALHS", nullptr, elk, len, 1, len, 1, 1, 0);
         dbgprint(2, "SOLIN2", "ARHS", nullptr, elr, ndoft, 1, ndoft, 1, 1, 1);
     }
+
+    // A coefficient or load past the range of the doubles (a Dirichlet
+    // penalty times a large boundary value, say) gives no solution: the
+    // element is refused, naming what overflowed.
+    const bool matrix_finite = iask != 2 || all_finite(elk, static_cast<std::size_t>(len));
+    const bool load_finite = all_finite(elr, static_cast<std::size_t>(ndoft));
+    if (!matrix_finite) report_not_finite("MATRIX", nel);
+    if (!load_finite) report_not_finite("LOAD", nel);
+    if (!(matrix_finite && load_finite)) surfc1.IERR() = FS_ELEMENT;
 }
 
 void solout(int iel, int ndofm, int /*nrhs*/, const double* /*ddest*/, const double* elsol) {
@@ -232,6 +274,10 @@ void solout(int iel, int ndofm, int /*nrhs*/, const double* /*ddest*/, const dou
         print_int("SOLOUT", "IEL", iel);
         dbgprint(2, "SOLOUT", "ELE", nullptr, elsol, ndofm, 1, ndofm, 1, 1, 1);
     }
+    const int nel = ciaele.NELPOS(iel);
+    if (!all_finite(elsol, static_cast<std::size_t>(ndofm)) &&
+        (unfinite_solution == 0 || nel < unfinite_solution))
+        unfinite_solution = nel;
     const int neq = ceqsys.NREQNS;
     for (int k = 1; k <= neq; ++k) {
         int m = 0;

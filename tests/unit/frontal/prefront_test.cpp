@@ -334,15 +334,24 @@ TEST_F(Prefront, ElementTooLargeForTheAssemblyIsRefused) {
 
 //// pivots ////
 
-TEST_F(Prefront, ZeroAndNaNPivotsRefuseTheSolve) {
+// A pivot too small to divide by, or one that is not finite (an infinite
+// pivot would give its unknown the value 0), refuses the solve.
+TEST_F(Prefront, ZeroAndNonFinitePivotsRefuseTheSolve) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const char* const zero = "     ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1";
+    const char* const not_finite = "     ERROR IN FRWCP: PIVOT NOT FINITE IN ELEMENT:   1";
     struct Case {
         double pivot;
         int ierr;
-    } cases[] = {{1.0e-30, FS_ZERO_PIVOT},
-                 {-1.0e-30, FS_ZERO_PIVOT},
-                 {0.0, FS_ZERO_PIVOT},
-                 {std::numeric_limits<double>::quiet_NaN(), FS_ZERO_PIVOT},
-                 {1.1e-30, 0}};
+        const char* message;
+    } cases[] = {{1.0e-30, FS_ZERO_PIVOT, zero},
+                 {-1.0e-30, FS_ZERO_PIVOT, zero},
+                 {0.0, FS_ZERO_PIVOT, zero},
+                 {std::numeric_limits<double>::quiet_NaN(), FS_ZERO_PIVOT, not_finite},
+                 {inf, FS_ZERO_PIVOT, not_finite},
+                 {-inf, FS_ZERO_PIVOT, not_finite},
+                 {1.1e-30, 0, ""},
+                 {std::numeric_limits<double>::max(), 0, ""}};
     for (bool sym : {true, false})
         for (const auto& c : cases) {
             reset_messages();
@@ -357,12 +366,34 @@ TEST_F(Prefront, ZeroAndNaNPivotsRefuseTheSolve) {
             o.isym = sym ? 1 : 2;
             EXPECT_EQ(run(p, o), c.ierr) << c.pivot;
             if (c.ierr != 0) {
-                EXPECT_EQ(messages(),
-                          (std::vector<std::string>{
-                              "", "", "     ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1"}));
+                EXPECT_EQ(messages(), (std::vector<std::string>{"", "", c.message})) << c.pivot;
                 EXPECT_EQ(p.solout_calls, 0);
             }
         }
+}
+
+// Finite element matrices whose assembly overflows: node 2's diagonal is
+// 1e308 in each of its two elements. Its pivot is infinite, and the solve is
+// refused rather than giving node 2 the value 0.
+TEST_F(Prefront, APivotThatOverflowsInTheAssemblyRefusesTheSolve) {
+    for (bool sym : {true, false}) {
+        SCOPED_TRACE(sym ? "symmetric" : "unsymmetric");
+        reset_messages();
+        Problem p;
+        p.set.ndof = {0, 1, 1, 1};
+        p.set.elements = {{1, 2}, {2, 3}};
+        p.sym = sym;
+        p.fill(7);
+        p.kmat[0] = {1, 0, 0, 1e308};
+        p.kmat[1] = {1e308, 0, 0, 1};
+        SolveOptions o;
+        o.isym = sym ? 1 : 2;
+        EXPECT_EQ(run(p, o), FS_ZERO_PIVOT);
+        EXPECT_EQ(messages(),
+                  (std::vector<std::string>{
+                      "", "", "     ERROR IN FRWCP: PIVOT NOT FINITE IN ELEMENT:   2"}));
+        EXPECT_EQ(p.solout_calls, 0);
+    }
 }
 
 TEST_F(Prefront, DataOfSmallMagnitudeStillSolve) {

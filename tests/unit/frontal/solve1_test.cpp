@@ -1,14 +1,16 @@
 // SOLVE on meshes of the database: the solution of a problem whose exact
 // solution lies in the discrete space is that solution, on meshes with
 // hanging nodes and mixed orders; an unsymmetric coupled problem gives the
-// dense solution of its assembled system; a refused solve leaves UNEW and the
-// flags as they were.
+// dense solution of its assembled system; a refused solve (a folded element,
+// a zero pivot, element matrices or a solution that are not finite) leaves
+// UNEW and the flags as they were.
 #include "frontal/solve1.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -300,66 +302,110 @@ void empty_mcoeff(int ld, double /*x*/, double /*y*/, double* a11, double* a12, 
     for (int i = 0; i < n; ++i) rh[i] = rhx[i] = rhy[i] = 0.0;
 }
 
+// The built-in problem with a load that is infinite beyond x = 1.5 (in
+// element 2).
+void infinite_load_mcoeff(int ld, double x, double y, double* a11, double* a12, double* a21,
+                          double* a22, double* b1, double* b2, double* d1, double* d2, double* c,
+                          double* rh, double* rhx, double* rhy) {
+    mcoeff(ld, x, y, a11, a12, a21, a22, b1, b2, d1, d2, c, rh, rhx, rhy);
+    if (x > 1.5) rh[0] = std::numeric_limits<double>::infinity();
+}
+
+// The built-in problem with a mass coefficient that is not a number beyond
+// x = 1 (all of element 2).
+void nan_matrix_mcoeff(int ld, double x, double y, double* a11, double* a12, double* a21,
+                       double* a22, double* b1, double* b2, double* d1, double* d2, double* c,
+                       double* rh, double* rhx, double* rhy) {
+    mcoeff(ld, x, y, a11, a12, a21, a22, b1, b2, d1, d2, c, rh, rhx, rhy);
+    if (x > 1.0) c[0] = std::numeric_limits<double>::quiet_NaN();
+}
+
+// Coefficients of 1e-25 and a load of 1e290: every element matrix, load and
+// pivot is finite, but the solution, about 1e315, is not.
+void overflowing_mcoeff(int ld, double x, double y, double* a11, double* a12, double* a21,
+                        double* a22, double* b1, double* b2, double* d1, double* d2, double* c,
+                        double* rh, double* rhx, double* rhy) {
+    empty_mcoeff(ld, x, y, a11, a12, a21, a22, b1, b2, d1, d2, c, rh, rhx, rhy);
+    a11[0] = a22[0] = c[0] = 1e-25;
+    rh[0] = 1e290;
+}
+
 TEST_F(Solve1Test, ARefusedSolveLeavesUnewAndTheFlagsAndTheNextSolveWorks) {
     HookGuard<ExactSolution> exact(problem_exact, &poly_w);
     g_degree = 1;
     struct Refusal {
         const char* name;
         bool fold;
+        DomainCoefficients coefficients;
         const char* element_message;  // "" when the elements are fine
-        const char* solver_message;
+        const char* solver_message;   // "" when the solver finished
     };
     const Refusal refusals[] = {
-        {"inverted element", true, " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      2",
+        {"inverted element", true, &mcoeff, " *** MELEM: NON-POSITIVE JACOBIAN IN ELEMENT      2",
          "     ERROR IN FRWCP: ELEMENT REFUSED:     2"},
-        {"zero matrix", false, "", "     ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1"},
+        {"zero matrix", false, &empty_mcoeff, "",
+         "     ERROR IN FRWCP: ZERO PIVOT IN ELEMENT:   1"},
+        {"infinite load", false, &infinite_load_mcoeff,
+         " *** MELEM: LOAD NOT FINITE IN ELEMENT      2",
+         "     ERROR IN FRWCP: ELEMENT REFUSED:     2"},
+        {"matrix not a number", false, &nan_matrix_mcoeff,
+         " *** MELEM: MATRIX NOT FINITE IN ELEMENT      2",
+         "     ERROR IN FRWCP: ELEMENT REFUSED:     2"},
+        {"solution past the doubles", false, &overflowing_mcoeff,
+         " *** SOLOUT: SOLUTION NOT FINITE IN ELEMENT      1", ""},
     };
-    for (const Refusal& f : refusals) {
-        SCOPED_TRACE(f.name);
-        units::open_text(cinout.LUERR, "decks/t.err", units::Open::create);
-        std::mt19937 gen(3);
-        MeshBuilder b(2, 1);
-        // Neumann sides only, so that the empty problem has no penalty either.
-        b.boundary_numbers(3, 3, 3, 3);
-        b.default_order(2);
-        if (f.fold) b.map(folded);
-        ASSERT_EQ(b.build(), "");
-        ceqsys.NREQNS = 1;
-        csymet.ISYMET = 2;
-        fill_random_solution(8);
-        const auto before = std::make_unique<Cunew>(cunew);
-        cflags.ISOLVD = 1;
-        cflags.IESTIM = 1;
-        cflags.ISOLVR = 3;
-        csolst.IFAILD = 0;
-        {
-            HookGuard<DomainCoefficients> coefficients(problem_mcoeff,
-                                                       f.fold ? &mcoeff : &empty_mcoeff);
-            EXPECT_NE(solve1(), 0);
-        }
-        EXPECT_TRUE(std::equal(before->UNEW.data(), before->UNEW.data() + ICOLU_ROWS * MXEQNS_MAX,
-                               cunew.UNEW.data()))
-            << "UNEW changed";
-        EXPECT_EQ(std::make_tuple(cflags.ISOLVD, cflags.IESTIM, cflags.ISOLVR),
-                  std::make_tuple(0, 1, 3));
-        EXPECT_EQ(csolst.IFAILD, 1);  // the driver's steps refuse until a solve succeeds
-        const std::string err = file("decks/t.err");
-        if (*f.element_message != '\0') {
-            EXPECT_NE(err.find(std::string(f.element_message) + "\n"), std::string::npos) << err;
-        }
-        EXPECT_NE(err.find(std::string(f.solver_message) + "\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("  ERROR DETECTED IN SURFSS:  SEE decks/t.err FILE FOR MESSAGE\n"),
-                  std::string::npos)
-            << err;
+    for (const int isymet : {2, 1})
+        for (const Refusal& f : refusals) {
+            SCOPED_TRACE(std::string(f.name) + (isymet == 1 ? ", symmetric" : ", unsymmetric"));
+            units::open_text(cinout.LUERR, "decks/t.err", units::Open::create);
+            std::mt19937 gen(3);
+            MeshBuilder b(2, 1);
+            // Neumann sides only, so that the empty problem has no penalty either.
+            b.boundary_numbers(3, 3, 3, 3);
+            b.default_order(2);
+            if (f.fold) b.map(folded);
+            ASSERT_EQ(b.build(), "");
+            ceqsys.NREQNS = 1;
+            csymet.ISYMET = isymet;
+            fill_random_solution(8);
+            const auto before = std::make_unique<Cunew>(cunew);
+            cflags.ISOLVD = 1;
+            cflags.IESTIM = 1;
+            cflags.ISOLVR = 3;
+            csolst.IFAILD = 0;
+            {
+                HookGuard<DomainCoefficients> coefficients(problem_mcoeff, f.coefficients);
+                EXPECT_NE(solve1(), 0);
+            }
+            EXPECT_TRUE(std::equal(before->UNEW.data(),
+                                   before->UNEW.data() + ICOLU_ROWS * MXEQNS_MAX,
+                                   cunew.UNEW.data()))
+                << "UNEW changed";
+            EXPECT_EQ(std::make_tuple(cflags.ISOLVD, cflags.IESTIM, cflags.ISOLVR),
+                      std::make_tuple(0, 1, 3));
+            EXPECT_EQ(csolst.IFAILD, 1);  // the driver's steps refuse until a solve succeeds
+            const std::string err = file("decks/t.err");
+            if (*f.element_message != '\0') {
+                EXPECT_NE(err.find(std::string(f.element_message) + "\n"), std::string::npos)
+                    << err;
+            }
+            const bool surfss_failed = *f.solver_message != '\0';
+            if (surfss_failed) {
+                EXPECT_NE(err.find(std::string(f.solver_message) + "\n"), std::string::npos) << err;
+            }
+            EXPECT_EQ(err.find("  ERROR DETECTED IN SURFSS:  SEE decks/t.err FILE FOR MESSAGE\n") !=
+                          std::string::npos,
+                      surfss_failed)
+                << err;
 
-        // The same mesh unfolded, with the built-in problem, solves.
-        if (f.fold) continue;
-        ASSERT_EQ(solve1(), 0) << file("decks/t.err");
-        EXPECT_EQ(std::make_tuple(cflags.ISOLVD, cflags.IESTIM, cflags.ISOLVR),
-                  std::make_tuple(1, 0, 1));
-        EXPECT_EQ(csolst.IFAILD, 0);
-        EXPECT_LT(solution_errors(b, gen, 1).value, 1e-6);
-    }
+            // The same mesh unfolded, with the built-in problem, solves.
+            if (f.fold) continue;
+            ASSERT_EQ(solve1(), 0) << file("decks/t.err");
+            EXPECT_EQ(std::make_tuple(cflags.ISOLVD, cflags.IESTIM, cflags.ISOLVR),
+                      std::make_tuple(1, 0, 1));
+            EXPECT_EQ(csolst.IFAILD, 0);
+            EXPECT_LT(solution_errors(b, gen, 1).value, 1e-6);
+        }
 }
 
 TEST_F(Solve1Test, NoMeshIsRefusedBeforeTheSolver) {
