@@ -714,9 +714,9 @@ std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
 
 // At the window's starting size texts in a font that does not scale run past
 // the boxes they belong to: a legend's lines past 130 percent, the last label
-// of a colour scale or of an axis past the frame. A plot leaves nothing of the
-// plot before: beside the plot, the window after two plots is the window after
-// the second alone.
+// of a colour scale or of an axis past the frame, a long title past its
+// panel. A plot leaves nothing of the plot before: beside the plot, the window
+// after two plots is the window after the second alone.
 TEST_F(MenuMode, APlotLeavesNothingOfTheTextsOfThePlotBefore) {
     // The last legend line, at 20 percent, is the last thing a plot draws.
     auto last_line = [](const XwdImage& i) {
@@ -745,6 +745,8 @@ TEST_F(MenuMode, APlotLeavesNothingOfTheTextsOfThePlotBefore) {
         // Sixteen bands: the last label, 0.012375, at 92 percent. The second
         // map takes as many levels as it would alone.
         {kSolvedSquare, "diserr=3", "diserr=1,level=13"},
+        // A word field longer than 8 characters is the plot's title.
+        {kSolvedSquare, "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
         {kSmallSolvedSquare, "profile=bot", "twodim"},
     };
     for (const auto& c : kCases) {
