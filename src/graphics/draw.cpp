@@ -88,6 +88,14 @@ const Layout kLayout3 = {double(0.78f),    double(0.6f), double(0.12f), 0.25,
                          {0, 18, 100, 93}, -1,           true};
 const Layout kLayout4 = {1.0, 1.0, 0.0, 0.0, {-1, 0, 0, 0}, -1, true};
 
+// The region of a plot on the screen, percent: every frame and key lies in
+// (0, 18)-(100, 93), and the last labels of scales and axes run on past the
+// frame up to the legend's panel at 102. A box's outline lies on its edges,
+// and a fill takes the rows above its lower edge but not that edge: from 17,
+// the top of the command area, the clear takes the outline of a key at 18 and
+// leaves the command area's.
+constexpr int kRegion[4] = {0, 17, 102, 93};
+
 // One extent made usable: ordered, and its width either positive and finite
 // (ok) or to be replaced about its centre.
 struct Extent {
@@ -256,6 +264,10 @@ void mclipend() {
     if (screen_on()) dclipend();
 }
 
+void mclrbox(int ix1, int iy1, int ix2, int iy2) {
+    if (screen_on()) dclrbox(ix1, iy1, ix2, iy2);
+}
+
 void mkeepclear() {
     if (screen_on()) dkeepclear();
 }
@@ -351,6 +363,10 @@ void setscale() {
         cpicksc.ILAYF = iscale.ILAYF;
     }
     const int* fr = lay->frame;
+    // The region goes first on the screen: a layout without a key, or with a
+    // narrower frame, would leave the key and labels of the plot before. The
+    // frame's outline is drawn over the region's edge.
+    mclrbox(kRegion[0], kRegion[1], kRegion[2], kRegion[3]);
     mdrbox(fr[0], fr[1], fr[2], fr[3], 1);
     setwind(fr[0], fr[1], fr[2], fr[3]);
 }

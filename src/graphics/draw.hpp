@@ -57,6 +57,9 @@ void mfont(int n);
 // back.
 void mclipbox(int ix1, int iy1, int ix2, int iy2);
 void mclipend();
+// Screen only: the box of percent corners in the window's background,
+// without outline, whatever the palette: what lay there goes.
+void mclrbox(int ix1, int iy1, int ix2, int iy2);
 // Screen only: the text drawn last stays clear of the plot that follows; the
 // plot's clip leaves its box out until the next plot starts.
 void mkeepclear();
@@ -67,7 +70,10 @@ void clipoff();
 void scaleco(int n, const double* xy, double* pxy);
 
 // The plot scale from LAYOUT, cxmin and WSIZE: iscaler, ILAYF, the file
-// header and lscale when ILASER = 1, the white frame and the viewport.
+// header and lscale when ILASER = 1, the white frame and the viewport. On the
+// screen the plot's region is cleared first (mclrbox), the frame, its key
+// and what scales and axes draw beside the frame up to the legend's panel,
+// so that nothing of the plot before stays there.
 // Reversed extents are ordered; a zero or non-finite width or height is
 // widened about its centre to the other one (to 1 when both are); a LAYOUT
 // outside 0..4 is taken as 2.

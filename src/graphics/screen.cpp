@@ -47,6 +47,8 @@ constexpr Rgb kRamps[30] = {
     {120, 86, 86},   {150, 107, 107}, {180, 129, 129}, {210, 151, 151}, {240, 173, 173},
     {120, 80, 96},   {150, 100, 120}, {180, 120, 144}, {210, 140, 168}, {240, 160, 192},
 };
+// The first cells of palettes 1 and 2 on colour displays.
+constexpr int kBase1 = 40, kBase2 = 56;
 // Palette 1 (base 40), cells base + 0..15: the contour and order colours.
 constexpr Rgb kPalette1[16] = {
     {0, 0, 0},       {255, 255, 255}, {255, 255, 0},   {255, 162, 0},
@@ -291,7 +293,7 @@ void colormap(int mode) {
         return;
     }
     clmap.MAPUSE = 1;
-    if (colour) clmap.MAPBAS = mode == 1 ? 40 : 56;
+    if (colour) clmap.MAPBAS = mode == 1 ? kBase1 : kBase2;
     const Rgb* table = mode == 1 ? kPalette1 : kPalette2;
     const int cells = colour ? (mode == 1 ? 16 : 18) : 2;
     for (int k = 0; k < cells; ++k) set_cell(clmap.MAPBAS + k, table[k]);
@@ -326,6 +328,23 @@ void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol) {
             draw_line(box[2 * i], box[2 * i + 1], box[2 * j], box[2 * j + 1]);
         }
     }
+}
+
+void dclrbox(int ix1, int iy1, int ix2, int iy2) {
+    if (!g_open) return;
+    // Menu mode's window is painted in cell 12 of palette 0 (drwind), the
+    // command mode's in cell 15 of palette 1 (opwind); cells that the other
+    // palettes leave as they are. White on a monochrome display.
+    set_color(!is_colour() ? 1 : cmode.IMENU == 1 ? 12 : kBase1 + 15);
+    PixelBox b = ordered({percent_pixel(ix1), percent_pixel(iy1)},
+                         {percent_pixel(ix2), percent_pixel(iy2)});
+    // Menu mode's window has its outline in the first column (drwind): the
+    // clear starts right of it.
+    if (cmode.IMENU == 1) b.a.x = std::max(b.a.x, 1);
+    if (empty(b)) return;
+    const double box[8] = {double(b.a.x), double(b.a.y), double(b.b.x), double(b.a.y),
+                           double(b.b.x), double(b.b.y), double(b.a.x), double(b.b.y)};
+    draw_fill(4, box);
 }
 
 void ddrrow(int ix1, int iy1, int ix2, int iy2, int icol) {

@@ -35,6 +35,10 @@ void ddrbox(int ix1, int iy1, int ix2, int iy2, int icol);
 // position, its descent below), filled in colour |icol| without outline: what
 // a line of text is cleared with before it is drawn again.
 void ddrrow(int ix1, int iy1, int ix2, int iy2, int icol);
+// Box of percent corners filled in the window's background without outline,
+// whatever palette is in use: the shade of menu mode's window, or the
+// background opwind paints in command mode. What lay there goes.
+void dclrbox(int ix1, int iy1, int ix2, int iy2);
 // Bevelled button of style 1..5: istate 1 raised, 2 sunken, each with its
 // face; -1 and -2 the bevels alone.
 void ddrbut(int ix1, int iy1, int ix2, int iy2, int istyle, int istate);

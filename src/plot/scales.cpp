@@ -394,13 +394,14 @@ void flegen(std::string_view text, double value, int len) {
 
 namespace {
 
-// Right edge, in percent, of the legend's panel on the screen. The font does
-// not scale with the window: in a small one the lines run past 130 percent.
-// In menu mode the column behind the panel has the panel's shade, so the
-// panel takes it up to the window's edge; in command mode the panel stands
-// out from the background and keeps its width.
-int legend_right() {
-    return cmode.IMENU == 1 ? 133 : 130;
+// Right edge, in percent, on the screen, of a panel of the title line or the
+// legend whose own edge is at own. The font does not scale with the window:
+// in a small one a title or a legend line runs past the panel. In menu mode
+// the column behind the panels has their shade, so a panel takes it up to
+// the window's edge; in command mode a panel stands out from the background
+// and keeps its width.
+int panel_right(int own) {
+    return cmode.IMENU == 1 ? 133 : own;
 }
 
 }  // namespace
@@ -409,7 +410,11 @@ void legend() {
     colormap(0);
     const int c = fill_colour();
     const int nleg = clegend.NLEG;
-    const int right = legend_right();
+    const int right = panel_right(130);
+    // A legend of more lines than the panel holds stands higher: what the one
+    // before drew above this one's panel goes too.
+    const int top = std::max(60, 3 * nleg + 21), before = 3 * credraw.NLEG0 + 21;
+    if (before > top) mclrbox(102, top, right, before);
     mdrbox(102, 5, right, 60, -c);
     mdrbox(102, 18, right, 3 * nleg + 21, -c);
     mfont(3);
@@ -439,13 +444,20 @@ void mdrtit() {
     mtcolor(0, 1);
     const std::string project = "PROJECT: " + cpname.PRJNAM.str();
     text_at(2, 95, project, 17);
-    mdrbox(45, 94, 99, 99, -fill_colour());
     credraw.TITLE0 = ctitle.CTITLE;
     ctitle.CTITLE = Line80();
     ctitle.LTITLE = 0;
     const std::string title = credraw.TITLE0.trimmed();
+    // The title's panel, as tall as the font on the screen, and the title cut
+    // at its edge, so that the next title's clear takes all of it. The mark
+    // after it is drawn again over the panel.
+    const int right = panel_right(99);
+    mmovt(50, 95);
+    mdrrow(45, 94, right, 99, -fill_colour());
     mtcolor(0, 1);
-    text_at(50, 95, title, static_cast<int>(title.size()));
+    mclipbox(45, 94, right, 99);
+    mtext(title, static_cast<int>(title.size()));
+    mclipend();
     text_at(110, 95, "kavren", 6);
     if (plot_stamp != nullptr) {
         plot_stamp();

@@ -689,32 +689,44 @@ const char* const kSolvedSquare =
     "END\nEND\n%\nOMEGA=EXP(X+Y)/9\nOMEGAX=OMEGA\nOMEGAY=OMEGA\nOMEGAXX=OMEGA\nOMEGAYY=OMEGA\n"
     "OMEGAXY=OMEGA\n%\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\n";
 
-// The pixels of a that differ from b right of the plot (past the frame's
-// outline at 100 percent), the first few named; empty when none do.
-std::string right_of_plot_differs(const XwdImage& a, const XwdImage& b) {
+// kSolvedSquare on a square of side 0.0017 with the profile BOT along its
+// bottom: the profile's axis reaches 0.00175, a label of seven characters.
+const char* const kSmallSolvedSquare =
+    "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n"
+    "XY,0,0,XY,0.0017,0,XY,0.0017,0.0017,XY,0,0.0017\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\n"
+    "LINEAR,1,1\nENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nBOUNDARY=5,IJ=3,1,3,3\n"
+    "BOUNDARY=6,IJ=1,3,3,3\nBOUNDARY=4,IJ=1,1,1,3\nEND\nSETS\nPROFILE=BOT\nADD,1,SIDE=1,LOOP=2\n"
+    "END\nEND\n%\nOMEGA=EXP(X+Y)/9\nOMEGAX=OMEGA\nOMEGAY=OMEGA\nOMEGAXX=OMEGA\nOMEGAYY=OMEGA\n"
+    "OMEGAXY=OMEGA\n%\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\n";
+
+// The pixels of a that differ from b beside the plot: right of the frame's
+// outline at 100 percent, and above the frame, on the title's row; the first
+// few named, empty when none do.
+std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
     int n = 0;
     std::string where;
     for (int y = 0; y < 450; ++y)
-        for (int x = pxx(100) + 1; x < 600; ++x)
-            if (!(a.at(x, y) == b.at(x, y)) && ++n <= 5)
+        for (int x = 0; x < 600; ++x)
+            if ((x > pxx(100) || y < pxy(93)) && !(a.at(x, y) == b.at(x, y)) && ++n <= 5)
                 where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
     return n == 0 ? "" : std::to_string(n) + " pixels differ:" + where;
 }
 
-// At the window's starting size a legend's lines, in a font that does not
-// scale, run past 130 percent. A plot's legend leaves nothing of the one
-// before: right of the plot, the window after two plots is the window after
-// the second alone.
-TEST_F(MenuMode, ALegendLeavesNothingOfTheLegendBefore) {
+// At the window's starting size texts in a font that does not scale run past
+// the boxes they belong to: a legend's lines past 130 percent, the last label
+// of a colour scale or of an axis past the frame, a long title past its
+// panel. A plot leaves nothing of the plot before: beside the plot, the window
+// after two plots is the window after the second alone.
+TEST_F(MenuMode, APlotLeavesNothingOfTheTextsOfThePlotBefore) {
     // The last legend line, at 20 percent, is the last thing a plot draws.
     auto last_line = [](const XwdImage& i) {
         return any(i, pxx(105), pxy(20) - 10, pxx(110), pxy(20), kBlack);
     };
     // Runs the plots in a new session; the window once the last is drawn.
-    auto after = [&](const std::vector<std::string>& plots,
+    auto after = [&](const char* deck, const std::vector<std::string>& plots,
                      const std::function<bool(const XwdImage&)>& done) {
         XwdImage im;
-        EXPECT_TRUE(start(kSolvedSquare)) << show(s->run());
+        EXPECT_TRUE(start(deck)) << show(s->run());
         for (const std::string& plot : plots) type(plot);
         type("# drawn");
         EXPECT_TRUE(logged("# DRAWN")) << show(s->run());
@@ -724,18 +736,55 @@ TEST_F(MenuMode, ALegendLeavesNothingOfTheLegendBefore) {
         return im;
     };
     const struct {
+        const char* deck;
         const char* first;
         const char* second;
-    } kCases[] = {{"twodim", "diserr=2"}, {"diserr=2", "twodim"}};
+    } kCases[] = {
+        {kSolvedSquare, "twodim", "diserr=2"},
+        {kSolvedSquare, "diserr=2", "twodim"},
+        // Sixteen bands: the last label, 0.012375, at 92 percent. The second
+        // map takes as many levels as it would alone.
+        {kSolvedSquare, "diserr=3", "diserr=1,level=13"},
+        // A word field longer than 8 characters is the plot's title.
+        {kSolvedSquare, "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
+        {kSmallSolvedSquare, "profile=bot", "twodim"},
+    };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.first) + " then " + c.second);
-        const XwdImage alone = after({c.second}, last_line);
+        const XwdImage alone = after(c.deck, {c.second}, last_line);
         ASSERT_TRUE(last_line(alone));
-        const XwdImage both = after({c.first, c.second}, [&](const XwdImage& i) {
-            return right_of_plot_differs(i, alone).empty();
+        const XwdImage both = after(c.deck, {c.first, c.second}, [&](const XwdImage& i) {
+            return beside_plot_differs(i, alone).empty();
         });
-        EXPECT_EQ(right_of_plot_differs(both, alone), "");
+        EXPECT_EQ(beside_plot_differs(both, alone), "");
     }
+}
+
+// A map drawn without its colour scale leaves nothing of the scale of the
+// map before: below the picture, down to the command area, the window's
+// background alone.
+TEST_F(MenuMode, AMapWithoutItsScaleLeavesNothingOfTheScaleBefore) {
+    std::string deck = kSolvedSquare;
+    deck = deck.substr(0, deck.find("EXECUTE")) + "SOLVE\nFRONTAL\nPOST\nSOLUTION\n";
+    ASSERT_TRUE(start(deck)) << show(s->run());
+    type("twodim");
+    type("reset");
+    type("noscale");
+    type("# drawn");
+    ASSERT_TRUE(logged("# DRAWN")) << show(s->run());
+    // Between the command area's outline (17 percent) and the frame's (25).
+    std::string left;
+    auto background = [&](const XwdImage& i) {
+        left.clear();
+        for (int y = pxy(25) + 2; y < pxy(17); ++y)
+            for (int x = 1; x < pxx(100); ++x)
+                if (!(i.at(x, y) == kGray) && left.empty())
+                    left = "at " + std::to_string(x) + "," + std::to_string(y);
+        return left.empty();
+    };
+    EXPECT_TRUE(background(shot_until(background))) << left;
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
 }
 
 TEST(MenuModeStart, ADisplayThatCannotBeOpenedEndsTheRun) {

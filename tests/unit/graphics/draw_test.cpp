@@ -270,5 +270,55 @@ TEST_F(DrawTest, MonochromeFillsOnlyColourOne) {
     EXPECT_EQ(screen->of(Drawn::FILL)[0].cell, 1);
 }
 
+// A keyboard plot first clears its whole region on the screen, in the shade
+// the window was painted with whatever palette is active, and only then draws
+// its frame over it; the file gets nothing of the clear.
+TEST_F(DrawTest, APlotClearsItsRegionInTheWindowsBackgroundBeforeItsFrame) {
+    const struct {
+        int imenu, icolor;
+        Rgb shade;  // the window's background
+        int left;   // the first column cleared: menu mode's window outline stays
+    } kCases[] = {
+        {0, 1, {200, 200, 200}, 0},
+        {1, 1, {180, 180, 180}, 1},
+        {0, 0, {255, 255, 255}, 0},
+        {1, 0, {255, 255, 255}, 1},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(::testing::Message() << "IMENU " << c.imenu << " ICOLOR " << c.icolor);
+        cmode.IMENU = c.imenu;
+        machine.ICOLOR = c.icolor;
+        open_window();
+        deck("PLOT,LASER=FIG1\n");
+        read();
+        cinout.LUIN = cinout.LUKBD;
+        cxmin = {0, 2, 0, 1};
+        cscale.LAYOUT = 1;
+        start1();  // the plot before; in command mode it opens the window
+        endpl();
+        colormap(0);  // the window's furniture, as drwind draws it
+        colormap(2);  // the palette of the plot before
+        deck("PLOT,LASER=FIG1\n");
+        read();
+        cinout.LUIN = cinout.LUKBD;
+        screen->drawn.clear();
+        start1();
+        const std::vector<Drawn> fills = screen->of(Drawn::FILL);
+        ASSERT_GE(fills.size(), 2u);
+        // 17 to 93 percent high, from the window's left edge to 102 percent.
+        EXPECT_EQ(fills[0].points,
+                  (std::vector<Pixel>{{c.left, 76}, {459, 76}, {459, 418}, {c.left, 418}}));
+        EXPECT_EQ(screen->cells[fills[0].cell], c.shade);
+        // The frame of the wide row, (0, 25)-(100, 93), comes after it.
+        EXPECT_EQ(fills[1].points,
+                  (std::vector<Pixel>{{0, 112}, {450, 112}, {450, 418}, {0, 418}}));
+        // The file has the frame alone, as a plot from a deck writes it.
+        const Lines b = body("fig1");
+        ASSERT_EQ(b.size(), 4u);
+        EXPECT_EQ(b[1], "412.5 0.0 c");
+        endpl();
+    }
+}
+
 }  // namespace
 }  // namespace kavren::testing
