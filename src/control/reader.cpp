@@ -31,6 +31,7 @@ void clear_fields() {
         iodati.ITYPE(k) = FT_NONE;
         iodata.FVALUE(k) = 0.0;
         iodatc.FWORD(k) = Word8();
+        iodatc.FTEXT(k).clear();
     }
 }
 
@@ -44,6 +45,7 @@ double pack_word(const Word8& w) {
 void set_word(int k, std::string_view text) {
     iodati.ITYPE(k) = FT_WORD;
     iodatc.FWORD(k) = Word8(text);
+    iodatc.FTEXT(k) = std::string(text);
     iodata.FVALUE(k) = pack_word(iodatc.FWORD(k));
     ctitle.LTITLE = 0;
     if (text.size() > 8) {
@@ -298,6 +300,7 @@ int pfield(std::string_view text, bool quoted, int k) {
     iodati.ITYPE(k) = FT_NONE;
     iodata.FVALUE(k) = 0.0;
     iodatc.FWORD(k) = Word8();
+    iodatc.FTEXT(k).clear();
     if (text.empty()) {
         iodati.ITYPE(k) = FT_DEFAULT;
         return 0;
@@ -392,6 +395,11 @@ void chkfld(std::string_view word, int k, int& ires) {
 bool chkfld(std::string_view word, int k) {
     if (k < 1 || k > NFIELD_SLOTS) return false;
     return iodatc.FWORD(k) == Word8(word);
+}
+
+std::string field_text(int k) {
+    if (k < 1 || k > NFIELD_SLOTS || iodati.ITYPE(k) != FT_WORD) return {};
+    return iodatc.FTEXT(k);
 }
 
 void findop(std::string_view word, int& nocc, int& ipos) {

@@ -17,6 +17,12 @@ void ffldin(int& luin, int luout, int menu, int& ierr);
 void chkfld(std::string_view word, int k, int& ires);
 bool chkfld(std::string_view word, int k);
 
+// The whole text of word field k: upper case, blanks dropped (kept inside a
+// quoted word), not cut to the 8 characters of its FWORD; empty for a field
+// that is no word. Where a word names something kept whole (a variable, a
+// title, the project) the name is this text.
+std::string field_text(int k);
+
 // Finds word among the fields: nocc occurrences, listed in IOCCUR; ipos := the
 // field after the first one (left alone when there is none).
 void findop(std::string_view word, int& nocc, int& ipos);

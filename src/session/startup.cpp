@@ -240,12 +240,8 @@ void install_plot_seams() {
 void opfil() {
     std::string name = "deck";
     bool word = iodati.ITYPE(1) == FT_WORD;
-    if (word) {
-        name = iodatc.FWORD(1).trimmed();
-        // A name longer than 8 characters is kept whole in the title record.
-        if (ctitle.LTITLE > 8 && ctitle.CTITLE.str().compare(0, 8, iodatc.FWORD(1).str()) == 0)
-            name = ctitle.CTITLE.str().substr(0, static_cast<std::size_t>(ctitle.LTITLE));
-    }
+    // The project's files take its whole name, however long.
+    if (word) name = field_text(1);
     lower(name);
     cpname.PRJNAM = Word8(name);
     std::string stem = name;
