@@ -149,6 +149,9 @@ void mode() {
             const int nmono = config_option("MONO", ipos);
             if (nmono > 0) machine.ICOLOR = 0;
             if (config_option("NODE", ipos) > 0 && iodati.ITYPE(ipos) == FT_WORD) {
+                // The node keeps 8 characters: a longer name would open
+                // another node's display.
+                if (long_name(ipos)) config_error(long_name_message(ipos));
                 std::string node = iodatc.FWORD(ipos).str();
                 lower(node);
                 display.DISPNM = Chars<12>(node);

@@ -186,6 +186,27 @@ TEST_F(ReaderTest, EveryWordFieldKeepsItsWholeText) {
     }
 }
 
+// A name kept to 8 characters is refused when its field is longer, with the
+// whole text in the message.
+TEST_F(ReaderTest, LongNameIsRefusedNamingItsWholeText) {
+    deck("SET=LONGSETNAME1,SHORTSET,\"EIGHT CH\",\"NINE CHAR\",5\n");
+    ASSERT_EQ(read(), 0);
+    struct Case {
+        int field;
+        bool refused;
+    };
+    const Case cases[] = {{2, true}, {3, false}, {4, false}, {5, true}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(long_name_refused(c.field), c.refused);
+    }
+    const std::string err = file("decks/t.err");
+    EXPECT_NE(err.find("** NAME LONGER THAN 8 CHARACTERS: LONGSETNAME1 **"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("** NAME LONGER THAN 8 CHARACTERS: NINE CHAR **"), std::string::npos) << err;
+    EXPECT_EQ(err.find("SHORTSET"), std::string::npos) << err;
+}
+
 TEST_F(ReaderTest, WordValueHoldsItsPackedCharacters) {
     deck("SOLVE\n");
     ASSERT_EQ(read(), 0);
