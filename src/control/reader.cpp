@@ -31,6 +31,7 @@ void clear_fields() {
         iodati.ITYPE(k) = FT_NONE;
         iodata.FVALUE(k) = 0.0;
         iodatc.FWORD(k) = Word8();
+        iodatc.FTEXT(k).clear();
     }
 }
 
@@ -44,6 +45,7 @@ double pack_word(const Word8& w) {
 void set_word(int k, std::string_view text) {
     iodati.ITYPE(k) = FT_WORD;
     iodatc.FWORD(k) = Word8(text);
+    iodatc.FTEXT(k) = std::string(text);
     iodata.FVALUE(k) = pack_word(iodatc.FWORD(k));
     ctitle.LTITLE = 0;
     if (text.size() > 8) {
@@ -181,13 +183,16 @@ void report_field_error(int code, int k, std::string_view text) {
 
 // A plot's file name (LASER=name) typed so that it reads as a number, or
 // fails as one (E1 is 10.0, E1X an invalid number), would name no file: the
-// record is refused, saying how to write the name.
-bool refuse_numeric_plot_name(const SplitField& f, int k) {
-    if (k < 2 || f.quoted || f.unclosed_quote || iodati.ITYPE(k - 1) != FT_WORD ||
+// record is refused, saying how to write the name. A name longer than the 8
+// characters a plot file keeps is refused too: cut, it would write over the
+// plot of another name.
+bool refuse_plot_name(const SplitField& f, int k) {
+    if (k < 2 || f.unclosed_quote || iodati.ITYPE(k - 1) != FT_WORD ||
         iodatc.FWORD(k - 1) != Word8("LASER"))
         return false;
     const int t = iodati.ITYPE(k);
-    if (t == FT_WORD || t == FT_DEFAULT) return false;
+    if (t == FT_WORD) return long_name_refused(k);
+    if (f.quoted || t == FT_DEFAULT) return false;
     ffldou(0, MSG_ERROR,
            "LASER NAME READS AS A NUMBER IN FIELD " + i3(k) + ": QUOTE IT, \"" + f.text + "\"");
     return true;
@@ -298,6 +303,7 @@ int pfield(std::string_view text, bool quoted, int k) {
     iodati.ITYPE(k) = FT_NONE;
     iodata.FVALUE(k) = 0.0;
     iodatc.FWORD(k) = Word8();
+    iodatc.FTEXT(k).clear();
     if (text.empty()) {
         iodati.ITYPE(k) = FT_DEFAULT;
         return 0;
@@ -394,6 +400,25 @@ bool chkfld(std::string_view word, int k) {
     return iodatc.FWORD(k) == Word8(word);
 }
 
+std::string field_text(int k) {
+    if (k < 1 || k > NFIELD_SLOTS || iodati.ITYPE(k) != FT_WORD) return {};
+    return iodatc.FTEXT(k);
+}
+
+bool long_name(int k) {
+    return field_text(k).size() > static_cast<std::size_t>(Word8::size());
+}
+
+std::string long_name_message(int k) {
+    return "** NAME LONGER THAN 8 CHARACTERS: " + field_text(k) + " **";
+}
+
+bool long_name_refused(int k, int help) {
+    if (!long_name(k)) return false;
+    ffldou(help, MSG_ERROR, long_name_message(k));
+    return true;
+}
+
 void findop(std::string_view word, int& nocc, int& ipos) {
     Word8 w(word);
     for (int i = 1; i <= MAX_OCCUR; ++i) iodati.IOCCUR(i) = 0;
@@ -418,6 +443,8 @@ void findop(std::string_view word, int& nocc, int& ipos) {
 }
 
 bool include(int& luin) {
+    // The file's name keeps 8 characters: a longer one would open another file.
+    if (long_name_refused(2)) return false;
     std::string name;
     if (iodati.ITYPE(2) == FT_WORD) name = iodatc.FWORD(2).trimmed();
     std::string file = "DECKS/" + name + ".INC";
@@ -570,7 +597,7 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 }
                 int k = iodati.NFIELD;
                 int err = f.unclosed_quote ? 8 : reader_detail::pfield(f.text, f.quoted, k);
-                if (refuse_numeric_plot_name(f, k)) {
+                if (refuse_plot_name(f, k)) {
                     faulty = true;
                 } else if (err) {
                     report_field_error(err, k, f.text);

@@ -17,6 +17,21 @@ void ffldin(int& luin, int luout, int menu, int& ierr);
 void chkfld(std::string_view word, int k, int& ires);
 bool chkfld(std::string_view word, int k);
 
+// The whole text of word field k: upper case, blanks dropped (kept inside a
+// quoted word), not cut to the 8 characters of its FWORD; empty for a field
+// that is no word. Where a word names something kept whole (a variable, a
+// title, the project) the name is this text.
+std::string field_text(int k);
+
+// Names kept to 8 characters (region, set, profile and boundary names, file
+// names) cannot hold a longer one: cut, two different names would silently
+// be one. long_name: word field k is longer than 8 characters;
+// long_name_message: the error that refuses it, naming its whole text;
+// long_name_refused: long_name, after that error (help topic help).
+bool long_name(int k);
+std::string long_name_message(int k);
+bool long_name_refused(int k, int help = 0);
+
 // Finds word among the fields: nocc occurrences, listed in IOCCUR; ipos := the
 // field after the first one (left alone when there is none).
 void findop(std::string_view word, int& nocc, int& ipos);
@@ -27,6 +42,7 @@ void readr(std::string_view name, double& rval);
 void readc(std::string_view name, std::string& cval);
 
 // Opens the include file named by field 2; true when the input switched to it.
+// A name longer than 8 characters is refused.
 // At its end input returns to the unit that read the INCLUDE record. A file
 // already opened since input last came from the deck or the keyboard is
 // refused, and reading goes on in the include file that named it.

@@ -268,6 +268,8 @@ int reval(int& luin) {
             ffldou(0, MSG_ERROR, " UNABLE TO OPEN FILE IN INCLUDE FILE");
             return REVAL_REFUSED;
         }
+        // The file's name keeps 8 characters: a longer one would open another file.
+        if (long_name_refused(2)) return REVAL_REFUSED;
         const std::string name = iodatc.FWORD(2).trimmed();
         std::string file = "DECKS/" + name + ".EVA";
         lower(file);

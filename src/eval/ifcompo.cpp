@@ -3,30 +3,12 @@
 
 #include <string>
 
+#include "control/reader.hpp"
 #include "eval/expr.hpp"
 #include "records/eval.hpp"
 #include "records/io.hpp"
-#include "support/word.hpp"
 
 namespace kavren {
-
-namespace {
-
-// The text of word field ipos: the whole word when the reader kept it in
-// ctitle (only the last word field of a record can have left its text
-// there), else the field's 8 characters.
-std::string word_text(int ipos) {
-    const std::string_view word = iodatc.FWORD(ipos).view();
-    for (int k = ipos + 1; k <= iodati.NFIELD; ++k)
-        if (iodati.ITYPE(k) == FT_WORD) return iodatc.FWORD(ipos).trimmed();
-    const int len = ctitle.LTITLE;
-    if (len > Word8::size() && len <= Line80::size() &&
-        ctitle.CTITLE.view().substr(0, word.size()) == word)
-        return std::string(ctitle.CTITLE.view().substr(0, static_cast<std::size_t>(len)));
-    return iodatc.FWORD(ipos).trimmed();
-}
-
-}  // namespace
 
 int ifcompo(std::string_view name) {
     std::size_t n = name.size();
@@ -42,7 +24,8 @@ int ifcompo(std::string_view name) {
 int ifcompo_field(int ipos) {
     if (ipos < 1 || ipos > iodati.NFIELD || ipos > NFIELD_SLOTS || iodati.ITYPE(ipos) != FT_WORD)
         return 0;
-    return ifcompo(word_text(ipos));
+    // The whole word: cut to 8 characters it could name another variable.
+    return ifcompo(field_text(ipos));
 }
 
 }  // namespace kavren

@@ -9,10 +9,8 @@ namespace kavren {
 int ifcompo(std::string_view name);
 
 // The slot of the evaluator variable named by word field ipos of the record
-// just read (COMPONENT=name); 0 when there is none or the field is no word.
-// A word longer than 8 characters is looked up by its whole text when the
-// reader kept it, that is when it is the last word field of its record;
-// otherwise by the 8 characters the field keeps.
+// just read (COMPONENT=name), looked up by the field's whole text; 0 when
+// there is none or the field is no word.
 int ifcompo_field(int ipos);
 
 }  // namespace kavren

@@ -8,6 +8,7 @@
 
 #include "control/echo.hpp"
 #include "control/messages.hpp"
+#include "control/reader.hpp"
 #include "control/utility.hpp"
 #include "hpmesh/constraints.hpp"
 #include "hpmesh/tree.hpp"
@@ -198,6 +199,8 @@ int data(double* uold, double* unew, int& icolu) {
     cinout.LUOUT = 6;
     cinout.LUKBD = 5;
     const int lun = cinout.LUAUX;
+    // The name keeps 8 characters: a longer one would read another file.
+    if (long_name_refused(2)) return 1;
     std::string name = "data/" + iodatc.FWORD(2).trimmed();
     if (!units::open_text(lun, name, units::Open::existing)) {
         ffldou(0, MSG_ERROR, " GRID FILE NAME UNREADABLE");

@@ -57,6 +57,8 @@ bool choose_boundary(int ipos, int& b) {
         cbcons1.BNAME(n) = Word8();
         scroll(11, fmt::line("(A9,I2)", {"BOUNDARY,", n}));
     } else if (ipos <= NFIELD_SLOTS && iodati.ITYPE(ipos) == FT_WORD) {
+        // The name keeps 8 characters: a longer one would be another's.
+        if (long_name_refused(ipos, 32)) return false;
         // A name takes the number one past the lines defined so far, unless a
         // line already uses it: then the lowest number no line uses.
         n = cbcons.NBLIN + 1;

@@ -344,6 +344,11 @@ void geomtyp(int n, int l, const double* data) {
 
 void splinef(int ipos, int& n, SplineColumns& pts, double x0, double y0, double a0, int& flag) {
     flag = 0;
+    // The name keeps 8 characters: a longer one would read another file.
+    if (long_name_refused(ipos, ARC_HELP)) {
+        flag = -1;
+        return;
+    }
     std::string name = iodatc.FWORD(ipos).trimmed();
     lower(name);
     std::vector<std::string> lines;

@@ -77,6 +77,9 @@ void setgeom(int& ifirst) {
         int nocc = 0, ipos = 0;
         findop("GRID", nocc, ipos);
         if (nocc > MAX_OCCUR) return false;
+        // The grid file's name keeps 8 characters: cut, a longer one would
+        // write over another file. It is refused before the hand-over.
+        if (nocc > 0 && long_name_refused(ipos)) return false;
         hand_over();
         writf(g.IBLOCKE);
         return true;

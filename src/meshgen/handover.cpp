@@ -414,6 +414,8 @@ std::string file_mesh_fault(const FileMesh& f, std::vector<int>& shift) {
 }  // namespace
 
 int logrid() {
+    // The name keeps 8 characters: a longer one would read another file.
+    if (long_name_refused(2)) return 1;
     std::string name = iodatc.FWORD(2).trimmed();
     lower(name);
     const std::string path = "data/" + name;

@@ -284,6 +284,8 @@ bool read_filters(Level& l) {
             const double v = iodata.FVALUE(ipos);
             if (v >= 1.0 && v < MAX_BOUNDARY + 1.0) l.ibtyp = ifix(v);
         } else if (is_word(ipos)) {
+            // Boundary names keep 8 characters: a longer one would be another's.
+            if (long_name_refused(ipos)) return false;
             for (int b = 1; b <= cbcons.NBLIN && b <= MAX_BOUNDARY; ++b)
                 if (cbcons1.BNAME(b) == iodatc.FWORD(ipos)) l.ibtyp = b;
         }

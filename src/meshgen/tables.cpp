@@ -4,6 +4,7 @@
 #include <string>
 
 #include "control/messages.hpp"
+#include "control/reader.hpp"
 #include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "support/convert.hpp"
@@ -85,6 +86,13 @@ Value value_kind(int ipos) {
     return Value::none;
 }
 
+// Names of the tables keep 8 characters: a longer name, cut, would define a
+// second entry under the name of the first, or find another entry. True,
+// after the error, for a word longer than that.
+bool long_table_name(Value v, int ipos, int help) {
+    return v == Value::word && long_name_refused(ipos, help);
+}
+
 // Takes the first entry of a list pool as the first (and empty end) entry of
 // a new list.
 template <typename Pool>
@@ -103,6 +111,11 @@ void fregion(int ipos, int& mode) {
     bool define = mode >= 0;
     if (v == Value::none) {
         ffldou(130, MSG_ERROR, "** EXPECTING NAME OR NUMBER AFTER \"REGION\" **");
+        mode = 1;
+        return;
+    }
+    if (long_table_name(v, ipos, 129)) {
+        if (!define) cregio.IREG = 1;
         mode = 1;
         return;
     }
@@ -151,6 +164,11 @@ void fset(int ipos, int& mode) {
     bool define = mode >= 0;
     if (v == Value::none) {
         ffldou(133, MSG_ERROR, "** EXPECTING NAME OR NUMBER AFTER \"SET\"  **");
+        mode = 1;
+        return;
+    }
+    if (long_table_name(v, ipos, 132)) {
+        if (!define) csetf.ISCUR = 1;
         mode = 1;
         return;
     }
@@ -216,6 +234,11 @@ void fprof(int ipos, int& mode) {
         } else {
             ffldou(0, MSG_LIST, "** WORKING ON PROFILE " + cprofi.PRFNAM(cprofi.IPCUR).str());
         }
+        return;
+    }
+    if (long_table_name(v, ipos, 125)) {
+        if (!define) cprofi.IPCUR = 1;
+        mode = 1;
         return;
     }
     int k = 0;

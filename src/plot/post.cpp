@@ -75,12 +75,13 @@ void title_at(int first, std::string_view text) {
         ctitle.CTITLE.col(first + static_cast<int>(i)) = text[i];
 }
 
-// TITLE with a word: that word as the title (its whole text when the reader
-// kept a longer one). True when the record named its own title.
+// TITLE with a word: that word, whole, as the title; the last long word of
+// the record, which the reader left in the title, may be another field's.
+// True when the record named its own title.
 bool own_title() {
     const int ipos = option_field("TITLE");
     if (ipos == 0 || ipos > iodati.NFIELD || iodati.ITYPE(ipos) != FT_WORD) return false;
-    if (ctitle.LTITLE == 0) ctitle.CTITLE = Line80(iodatc.FWORD(ipos).trimmed());
+    ctitle.CTITLE = Line80(field_text(ipos));
     return true;
 }
 

@@ -33,6 +33,10 @@ struct Iodata {
 };
 struct Iodatc {
     Arr1<Word8, NFIELD_SLOTS> FWORD;  // word of each field, upper case, blank for numbers
+    // Whole text of each word field, of which FWORD keeps the first 8
+    // characters: upper case, blanks dropped (kept inside a quoted word);
+    // empty for the other fields.
+    Arr1<std::string, NFIELD_SLOTS> FTEXT;
 };
 // The last word longer than 8 characters.
 struct Ctitle {

@@ -683,6 +683,8 @@ bool save_file_name(std::string& name) {
         ffldou(HELP_FILE, MSG_ERROR, "** FILE NAME UNREADABLE ** ");
         return false;
     }
+    // The name keeps 8 characters: a longer one would be another file's.
+    if (long_name_refused(ipos, HELP_FILE)) return false;
     name = "data/" + iodatc.FWORD(ipos).trimmed();
     return true;
 }

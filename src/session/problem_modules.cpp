@@ -166,6 +166,8 @@ void kind_record(int ierr, int& lastkind) {
             }
             b = ifix(bv);
         } else if (iodati.ITYPE(f) == FT_WORD) {
+            // Boundary names keep 8 characters: a longer one would be another's.
+            if (long_name_refused(f)) return;
             b = boundary_named(iodatc.FWORD(f));
             if (b == 0) {
                 ffldou(0, MSG_ERROR, "BOUNDARY UNREADABLE");

@@ -149,6 +149,9 @@ void mode() {
             const int nmono = config_option("MONO", ipos);
             if (nmono > 0) machine.ICOLOR = 0;
             if (config_option("NODE", ipos) > 0 && iodati.ITYPE(ipos) == FT_WORD) {
+                // The node keeps 8 characters: a longer name would open
+                // another node's display.
+                if (long_name(ipos)) config_error(long_name_message(ipos));
                 std::string node = iodatc.FWORD(ipos).str();
                 lower(node);
                 display.DISPNM = Chars<12>(node);
@@ -240,12 +243,8 @@ void install_plot_seams() {
 void opfil() {
     std::string name = "deck";
     bool word = iodati.ITYPE(1) == FT_WORD;
-    if (word) {
-        name = iodatc.FWORD(1).trimmed();
-        // A name longer than 8 characters is kept whole in the title record.
-        if (ctitle.LTITLE > 8 && ctitle.CTITLE.str().compare(0, 8, iodatc.FWORD(1).str()) == 0)
-            name = ctitle.CTITLE.str().substr(0, static_cast<std::size_t>(ctitle.LTITLE));
-    }
+    // The project's files take its whole name, however long.
+    if (word) name = field_text(1);
     lower(name);
     cpname.PRJNAM = Word8(name);
     std::string stem = name;

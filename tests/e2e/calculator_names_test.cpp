@@ -1,6 +1,7 @@
 // End-to-end runs of calculator names longer than ten characters: two names
 // that agree in their first ten characters are two variables, at the
-// calculator and as the COMPONENT of a POST SOLUTION plot.
+// calculator and as the COMPONENT of a POST SOLUTION plot, wherever the
+// name stands in its record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,28 @@ TEST(CalculatorNames, ComponentOfALongNamePlotsThatVariable) {
     EXPECT_TRUE(has(a2, "(MIN= 3)")) << a2;
     EXPECT_TRUE(has(a2, "(MAX= 5)")) << a2;
     renders(a2);
+}
+
+// A long name is found whole wherever its field stands: OMEGAXYZW, followed
+// by another word, is not taken for the variable of its first 8 characters,
+// and ALPHABETAGAMMA2 is not unknown.
+TEST(CalculatorNames, ComponentFollowedByAnotherWordPlotsTheVariableNamedWhole) {
+    std::string deck(kNineNodeSquare);
+    deck.append("END\n%\nOMEGAXYZ=X\nOMEGAXYZW=2*Y+3\nALPHABETAGAMMA2=4*X+1\n%\n");
+    deck.append("POST\nSOLUTION\nCOMPONENT=OMEGAXYZW,TWODIM\nLASER=OM\nEND\n");
+    deck.append("COMPONENT=ALPHABETAGAMMA2,TWODIM\nLASER=AG\nEND\nEND\nEND\nQUIT\n");
+    auto r = run_kavren(colour_job(deck));
+    ASSERT_EQ(r.status, 0) << show(r);
+    for (const std::string& line : errors(r))
+        EXPECT_FALSE(has(line, "UNKNOWN COMPONENT")) << r.file("decks/job.err");
+    const std::string om = r.file("print/om"), ag = r.file("print/ag");
+    EXPECT_TRUE(has(om, "(OMEGAXYZW)")) << om;
+    EXPECT_TRUE(has(om, "(MIN= 3)")) << om;
+    EXPECT_TRUE(has(om, "(MAX= 5)")) << om;
+    EXPECT_TRUE(has(ag, "(ALPHABETAGAMMA2)")) << ag;
+    EXPECT_TRUE(has(ag, "(MIN= 1)")) << ag;
+    EXPECT_TRUE(has(ag, "(MAX= 5)")) << ag;
+    renders(om);
 }
 
 }  // namespace

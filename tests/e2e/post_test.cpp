@@ -163,6 +163,42 @@ TEST(Post, TwoVisitsOfTheTridimLevel) {
     EXPECT_EQ(without_name_and_stamp(t1), without_name_and_stamp(t2));
 }
 
+// TITLE= gives the plot its own word, whole, whatever long word follows it
+// in the record: the variable's name, or the keyword COMPONENT itself.
+TEST(Post, TitleIsTheTitleFieldsOwnText) {
+    struct Case {
+        const char* record;
+        const char* file;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"TWODIM,TITLE=MINE,COMPONENT=ALPHABETAGAMMA1", "n1", "(MINE)"},
+        {"TWODIM,TITLE=OWN,COMPONENT=1", "n2", "(OWN)"},
+        {"TWODIM,TITLE=\"MY TEMPERATURE\",COMPONENT=1", "n3", "(MY TEMPERATURE)"},
+        {"TWODIM,COMPONENT=1,TITLE=\"MY TEMPERATURE\"", "n4", "(MY TEMPERATURE)"},
+        {"TWODIM,TITLE=TEMPERATURE,COMPONENT=1", "n5", "(TEMPERATURE)"},
+    };
+    std::string deck =
+        square("HEAT", 2, "(X+0.05)") + "%\nALPHABETAGAMMA1=4*X+1\n%\nPOST\nSOLUTION\n";
+    for (const Case& c : cases)
+        deck.append(c.record).append("\nLASER=").append(c.file).append("\nEND\n");
+    auto r = run(deck + "END\nEND\nQUIT\n");
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 0) << r.file("decks/job.err");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        const std::string ps = r.file(std::string("print/") + c.file);
+        EXPECT_TRUE(has(ps, c.title)) << ps;
+        EXPECT_FALSE(has(ps, "(COMPONENT)")) << ps;
+        EXPECT_FALSE(has(ps, "(ALPHABETAGAMMA1)")) << ps;
+    }
+    // The variable of the first record, the solution in the others.
+    EXPECT_TRUE(has(r.file("print/n1"), "(MIN= 1)")) << r.file("print/n1");
+    EXPECT_TRUE(has(r.file("print/n1"), "(MAX= 5)")) << r.file("print/n1");
+    EXPECT_TRUE(has(r.file("print/n2"), "(MIN=0.05")) << r.file("print/n2");
+    renders(r.file("print/n3"));
+}
+
 //// STRESSES, DISPLAC, MESH, ERROR ////
 
 TEST(Post, StressesTitleUserFunctionAndL2) {

@@ -142,6 +142,71 @@ TEST_F(ReaderTest, QuotedWordsSetTheLongTitle) {
     EXPECT_EQ(iodatc.FWORD(2).str(), "ABCDEFGH");
 }
 
+// Every word field keeps its whole text beside its 8-character word, not
+// only the last long word of the record, which the title record holds.
+TEST_F(ReaderTest, EveryWordFieldKeepsItsWholeText) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> texts;  // field by field; "" for no word
+        int ltitle;                      // the last word field's length when long
+    };
+    const Case cases[] = {
+        {"TITLE=MINE,COMPONENT=ALPHABETAGAMMA1",
+         {"TITLE", "MINE", "COMPONENT", "ALPHABETAGAMMA1"},
+         15},
+        {"COMPONENT=OMEGAXYZW,TWODIM", {"COMPONENT", "OMEGAXYZW", "TWODIM"}, 0},
+        {"omegaxyzw,longwordtwo", {"OMEGAXYZW", "LONGWORDTWO"}, 11},
+        {"ALPHA BETA GAMMA,X", {"ALPHABETAGAMMA", "X"}, 0},
+        {"T,\"MY LONG TITLE\",X", {"T", "MY LONG TITLE", "X"}, 0},
+        {"LONGWORDONE/", {"LONGWORDONE", "LONGWORDTWO"}, 11},
+        // Numbers, defaults and expressions have no text.
+        {"LONGWORDONE,1.5,,E3,%2", {"LONGWORDONE", "", "", "", ""}, 11},
+        {"A", {"A"}, 0},
+    };
+    std::string text;
+    for (const Case& c : cases) {
+        text.append(c.line).append("\n");
+        // The continued line.
+        if (std::string(c.line).back() == '/') text.append("LONGWORDTWO\n");
+    }
+    deck(text);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_EQ(read(), 0);
+        ASSERT_EQ(iodati.NFIELD, static_cast<int>(c.texts.size()));
+        for (int k = 1; k <= iodati.NFIELD; ++k) {
+            const std::string& want = c.texts[static_cast<std::size_t>(k - 1)];
+            EXPECT_EQ(field_text(k), want) << "field " << k;
+            // The word keeps the first 8 characters of the text.
+            EXPECT_EQ(iodatc.FWORD(k).str(), (want + "        ").substr(0, 8)) << "field " << k;
+        }
+        // The fields of a longer record before are cleared.
+        EXPECT_EQ(field_text(iodati.NFIELD + 1), "");
+        EXPECT_EQ(ctitle.LTITLE, c.ltitle);
+    }
+}
+
+// A name kept to 8 characters is refused when its field is longer, with the
+// whole text in the message.
+TEST_F(ReaderTest, LongNameIsRefusedNamingItsWholeText) {
+    deck("SET=LONGSETNAME1,SHORTSET,\"EIGHT CH\",\"NINE CHAR\",5\n");
+    ASSERT_EQ(read(), 0);
+    struct Case {
+        int field;
+        bool refused;
+    };
+    const Case cases[] = {{2, true}, {3, false}, {4, false}, {5, true}, {6, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(long_name_refused(c.field), c.refused);
+    }
+    const std::string err = file("decks/t.err");
+    EXPECT_NE(err.find("** NAME LONGER THAN 8 CHARACTERS: LONGSETNAME1 **"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("** NAME LONGER THAN 8 CHARACTERS: NINE CHAR **"), std::string::npos) << err;
+    EXPECT_EQ(err.find("SHORTSET"), std::string::npos) << err;
+}
+
 TEST_F(ReaderTest, WordValueHoldsItsPackedCharacters) {
     deck("SOLVE\n");
     ASSERT_EQ(read(), 0);

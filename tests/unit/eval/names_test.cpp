@@ -119,13 +119,18 @@ TEST_F(EvalTest, UnassignedLongNameIsNamedWhole) {
 
 //// a name in a command field ////
 
-// The record's word field after COMPONENT names a variable by its whole text
-// when the reader kept it: when it is the last word of the record.
-TEST_F(EvalTest, ComponentFieldFindsALongNameWhenTheReaderKeptIt) {
+// The record's word field after COMPONENT names a variable by its whole
+// text, wherever the field stands in the record: its first 8 characters may
+// name another variable, or none.
+TEST_F(EvalTest, ComponentFieldFindsAVariableByItsWholeName) {
     evpack("ALPHABETAGAMMA1=1");
     evpack("ALPHABETAGAMMA2=2");
+    evpack("OMEGAXYZ=3");
+    evpack("OMEGAXYZW=4");
     const int g1 = ifcompo("ALPHABETAGAMMA1"), g2 = ifcompo("ALPHABETAGAMMA2");
+    const int o8 = ifcompo("OMEGAXYZ"), o9 = ifcompo("OMEGAXYZW");
     ASSERT_NE(g1, g2);
+    ASSERT_NE(o8, o9);
     struct Case {
         const char* record;
         int field;  // the field after COMPONENT
@@ -137,9 +142,15 @@ TEST_F(EvalTest, ComponentFieldFindsALongNameWhenTheReaderKeptIt) {
         {"TITLE=ALPHABETAGAMMA1,COMPONENT=ALPHABETAGAMMA2", 4, g2},
         {"COMPONENT=ALPHABETAGAMMA2,3", 2, g2},
         {"COMPONENT=X,TWODIM", 2, 2},
-        // Another word follows: the field keeps only ALPHABET, no variable.
-        {"COMPONENT=ALPHABETAGAMMA2,TWODIM", 2, 0},
-        {"COMPONENT=ALPHABETAGAMMA2,TITLE=ALPHABETAGAMMA1", 2, 0},
+        // Other words follow, long or not.
+        {"COMPONENT=ALPHABETAGAMMA2,TWODIM", 2, g2},
+        {"COMPONENT=ALPHABETAGAMMA2,TITLE=ALPHABETAGAMMA1", 2, g2},
+        // The first 8 characters name another variable.
+        {"COMPONENT=OMEGAXYZW,TWODIM", 2, o9},
+        {"COMPONENT=OMEGAXYZ,TWODIM", 2, o8},
+        {"COMPONENT=\"OMEGAXYZW\",TWODIM", 2, o9},
+        // ... or a variable whose name only begins the same.
+        {"COMPONENT=OMEGAXYZWV,TWODIM", 2, 0},
         {"COMPONENT=3", 2, 0},
     };
     std::string text;
