@@ -47,11 +47,19 @@ void outcom(int lun) {
             // line whose last character stands in column 80 is refused unless
             // that is a "/"; only such a line, or one with a "#" comment, has
             // 80 characters).
+            // Blanks inside double quotes belong to the quoted word and are
+            // kept, so that the word reads back as it was typed.
+            bool keep[81] = {};
+            bool quoted = false;
             int n = 0;
-            for (int i = 1; i <= 80; ++i) n += line.col(i) != ' ';
+            for (int i = 1; i <= 80; ++i) {
+                if (line.col(i) == '"') quoted = !quoted;
+                keep[i] = line.col(i) != ' ' || quoted;
+                n += keep[i];
+            }
             int c = std::max(1, std::min(iodati.INDENT, 80 - n));
             for (int i = 1; i <= 80; ++i)
-                if (line.col(i) != ' ') out.col(c++) = line.col(i);
+                if (keep[i]) out.col(c++) = line.col(i);
         }
         if (cbinrec.IREPLY != 0) continue;
         units::write_line(lun, out.view());

@@ -448,6 +448,8 @@ const EchoCase kEchoes[] = {
      4,
      repeat('B', 79) + "/\nC\n",
      {repeat('B', 79) + "/", "   C"}},
+    // A quoted word keeps its blanks; those around it go.
+    {"quoted_word_keeps_its_blanks", 4, "ELSET = \"LE FT\" , ADD\n", {"   ELSET=\"LE FT\",ADD"}},
 };
 
 void PrintTo(const EchoCase& c, std::ostream* os) {
@@ -463,6 +465,8 @@ TEST_P(EchoTable, LogLinesReadBackAsTheRecord) {
     deck(c.deck);
     ASSERT_EQ(read(), 0);
     const int nfield = iodati.NFIELD;
+    std::vector<std::string> texts;
+    for (int k = 1; k <= nfield; ++k) texts.push_back(field_text(k));
     iodati.INDENT = c.indent;
     outcom(cinout.LUECHO);
     std::string log;
@@ -479,6 +483,8 @@ TEST_P(EchoTable, LogLinesReadBackAsTheRecord) {
     deck(log);
     ASSERT_EQ(read(), 0);
     EXPECT_EQ(iodati.NFIELD, nfield);
+    for (int k = 1; k <= std::min(nfield, iodati.NFIELD); ++k)
+        EXPECT_EQ(field_text(k), texts[static_cast<std::size_t>(k) - 1]) << "field " << k;
     EXPECT_EQ(file("decks/t.err"), "");
 }
 
