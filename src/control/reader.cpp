@@ -353,7 +353,7 @@ bool refuse_control_line(int lun, std::string_view line) {
     std::string place = units::path_of(lun);
     if (place.empty())
         place = lun == units::STDIN_UNIT ? "STANDARD INPUT" : "UNIT " + std::to_string(lun);
-    const auto column = at - line.begin() + 1;
+    const auto column = units::column_in_file(static_cast<std::size_t>(at - line.begin()) + 1);
     ffldou(0, MSG_ERROR,
            "*** " + place + " LINE " + std::to_string(units::lines_read(lun)) +
                " NOT READ: CONTROL CHARACTER " + shown_visibly(std::string_view(&*at, 1)) +

@@ -35,6 +35,11 @@ std::map<int, Unit>& table() {
 bool g_stdin_eof = false;
 long g_stdin_lines = 0;  // lines read from standard input
 
+// Of the last line read_line read: the columns it kept, and the column in the
+// file of the dropped character kept after them (0 when none was dropped).
+std::size_t g_kept_columns = 0;
+std::size_t g_mark_column = 0;
+
 // The path the last open refused as not a regular file.
 std::string g_refused;
 
@@ -124,19 +129,26 @@ Unit* text_to_read(int lun) {
 // rest, of which the first character other than a blank or a tab is kept
 // after them, or a control character, when one is among them, in its place;
 // strips the newline and a carriage return before it, and reads a tab as a
-// blank.
-Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
+// blank. mark_column is set to the column the kept character had in the line,
+// so that a message can name it; 0 when nothing but blanks was dropped.
+Status get_line(std::FILE* f, std::string& line, std::size_t keep, std::size_t& mark_column) {
     line.clear();
+    mark_column = 0;
     int ch;
+    std::size_t column = 0;
     bool any = false, dropped = false, dropped_cr = false, marked = false;
     char mark = 0;  // what is kept of the dropped characters, once marked
-    auto drop = [&mark, &marked](char c) {
-        if (!marked || (is_control(c) && !is_control(mark))) mark = c;
+    auto drop = [&mark, &marked, &mark_column](char c, std::size_t at) {
+        if (!marked || (is_control(c) && !is_control(mark))) {
+            mark = c;
+            mark_column = at;
+        }
         marked = true;
     };
     while ((ch = std::getc(f)) != EOF) {
         any = true;
         if (ch == '\n') break;
+        ++column;
         if (ch == '\t') ch = ' ';
         if (line.size() < keep) {
             line.push_back(static_cast<char>(ch));
@@ -144,9 +156,9 @@ Status get_line(std::FILE* f, std::string& line, std::size_t keep) {
         }
         dropped = true;
         // A carriage return counts only when more of the line follows it.
-        if (dropped_cr) drop('\r');
+        if (dropped_cr) drop('\r', column - 1);
         dropped_cr = ch == '\r';
-        if (ch != '\r' && ch != ' ') drop(static_cast<char>(ch));
+        if (ch != '\r' && ch != ' ') drop(static_cast<char>(ch), column);
     }
     if (!any) return std::ferror(f) ? Status::error : Status::eof;
     if (marked) line.push_back(mark);
@@ -318,16 +330,22 @@ Status read_line(int lun, std::string& line, std::size_t keep) {
         // Everything written so far (listing, command log, history, error
         // file) is out before the program waits on the keyboard.
         flush_all();
-        Status s = get_line(stdin, line, keep);
+        Status s = get_line(stdin, line, keep, g_mark_column);
+        g_kept_columns = keep;
         if (s == Status::eof) g_stdin_eof = true;
         if (s == Status::ok) ++g_stdin_lines;
         return s;
     }
     Unit* u = text_to_read(lun);
     if (!u) return Status::error;
-    const Status s = get_line(u->f, line, keep);
+    const Status s = get_line(u->f, line, keep, g_mark_column);
+    g_kept_columns = keep;
     if (s == Status::ok) ++u->lines;
     return s;
+}
+
+std::size_t column_in_file(std::size_t column) {
+    return column == g_kept_columns + 1 && g_mark_column != 0 ? g_mark_column : column;
 }
 
 Status read_data_line(int lun, std::string& line) {

@@ -92,6 +92,10 @@ constexpr std::size_t LINE_KEEP = 4096;
 // on; a control character among them is kept in its place, so that a line
 // that holds one is known. Command and calculator lines are read so.
 Status read_line(int lun, std::string& line, std::size_t keep = LINE_KEEP);
+// The column in its file of column `column` of the last line read_line read:
+// the same column, except for the character kept after the first `keep`,
+// which gets the column it had in the line.
+std::size_t column_in_file(std::size_t column);
 // A control character (a NUL, a tab, a carriage return, an escape, ...) or
 // DEL: what a line of text holds only as a tab or before its end.
 bool is_control(char c);

@@ -361,15 +361,31 @@ TEST_F(ReaderTest, LineWithAControlCharacterIsRefusedWhole) {
 }
 
 // Of a line longer than its 80 columns the reader looks at what follows them
-// too: a control character there refuses the line. (The message, cut to 128
+// too: a control character there refuses the line, and the message gives the
+// column it has in the line (a tab counts as one). (The message, cut to 128
 // characters, shows the line up to its blanks.)
 TEST_F(ReaderTest, ControlCharacterPastColumnEightyRefusesTheLine) {
     using namespace std::string_literals;
-    deck("A,B" + std::string(100, ' ') + "Z\0\n"s + "NEXT\n");
+    deck("A,B" + std::string(100, ' ') + "Z\0\n"s +                 // NUL in column 105
+         "STANDARD" + std::string(91, ' ') + "\x1bX\n" +            // ESC in column 100
+         "A" + std::string(89, '\t') + "\rB\n" +                  // CR in column 91
+         std::string(80, 'X') + "\x7f\n" +                         // DEL in column 81
+         "NEXT\n");
     ASSERT_EQ(read(), 0);
     EXPECT_TRUE(chkfld("NEXT", 1));
-    EXPECT_EQ(file("decks/t.err"),
-              " *** decks/t.com LINE 1 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 81 OF A,B\n");
+    const std::string err = file("decks/t.err");
+    const char* const expected[] = {
+        " *** decks/t.com LINE 1 NOT READ: CONTROL CHARACTER ^@ IN COLUMN 105 OF A,B\n",
+        " *** decks/t.com LINE 2 NOT READ: CONTROL CHARACTER ^[ IN COLUMN 100 OF STANDARD\n",
+        " *** decks/t.com LINE 3 NOT READ: CONTROL CHARACTER ^M IN COLUMN 91 OF A\n",
+        " *** decks/t.com LINE 4 NOT READ: CONTROL CHARACTER ^? IN COLUMN 81 OF XXXX",
+    };
+    std::size_t at = 0;
+    for (const char* line : expected) {
+        SCOPED_TRACE(line);
+        ASSERT_EQ(err.compare(at, std::string(line).size(), line), 0) << err;
+        at = err.find('\n', at) + 1;
+    }
 }
 
 TEST_F(ReaderTest, FindopFindsOccurrencesAndValue) {
