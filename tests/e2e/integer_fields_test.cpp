@@ -133,6 +133,8 @@ constexpr Grid S = Grid::same, C = Grid::changed, X = Grid::any;
 // Refused with line, whatever the value; taken, whatever the value.
 #define ALL(line) {{line, S}, {line, S}, {line, S}, {line, S}, {line, S}, {line, S}, {line, S}}
 #define TAKEN {{nullptr, S}, {nullptr, S}, {nullptr, S}, {nullptr, S}, {nullptr, S}, {nullptr, S}, {nullptr, S}}
+// A region number: refused as invalid, except 0, a valid number that no region has.
+#define REGION_FIELD {{BAD_REGION, S}, {BAD_REGION, S}, {BAD_REGION, S}, {BAD_REGION, S}, {BAD_REGION, S}, {UNKNOWN_REGION, S}, {BAD_REGION, S}}
 // clang-format on
 
 const char* const OFF_GRID = " *** I,J OUTSIDE THE GRID 1..100 ***";
@@ -243,17 +245,10 @@ const Field kFields[] = {
      "IJ=1,1,1,1,LINE=0,0,45,1,1,%,2"},
     {"reflect_je", NODES, "REFLECT\nIJ=1,1,1,1,LINE=0,0,45,1,1,2,%\nEND\n", TAKEN,
      "IJ=1,1,1,1,LINE=0,0,45,1,1,2,%"},
-    // Region 0 is a valid number that no region has.
     {"reflect_from",
      NODES,
      "REFLECT\nIJ=1,1,2,3,SIDE=2,FROM=%\nEND\n",
-     {{BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {UNKNOWN_REGION, S},
-      {BAD_REGION, S}}},
+     REGION_FIELD},
 
     //// NODES: TIE ////
     // The first column tied onto itself, changed in one index; its checks
@@ -388,13 +383,7 @@ const Field kFields[] = {
     {"element_region",
      ELEMENT,
      "LINEAR,1,1,REGION=%\n",
-     {{BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {UNKNOWN_REGION, S},
-      {BAD_REGION, S}}},
+     REGION_FIELD},
 
     //// BOUNDARY ////
     {"boundary_number", BOUNDARY, "BOUNDARY=%\n",
@@ -410,13 +399,7 @@ const Field kFields[] = {
     {"boundary_region",
      BOUNDARY,
      "REGION=%\n",
-     {{BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {BAD_REGION, S},
-      {UNKNOWN_REGION, S},
-      {BAD_REGION, S}}},
+     REGION_FIELD},
 
     //// SETS ////
     // The set A is refined at MESH: a refused record leaves it empty, so the
