@@ -219,42 +219,52 @@ std::vector<std::string> without(std::vector<std::string> have,
     return have;
 }
 
-TEST(UnknownRecordRefused, IncludeOrEvalRefusedGivesItsOwnMessageAlone) {
-    for (const Refusal& c : kRefusals)
-        for (const Place& at : kPlaces)
-            for (const bool typed : {false, true}) {
-                SCOPED_TRACE(std::string(c.name) + " at " + at.name +
-                             (typed ? " typed" : " from the deck"));
-                // The same run with and without the refused record.
-                auto project = [&](bool with) {
-                    Project p;
-                    p.omit_dirs = {"DECKS"};
-                    std::string records;
-                    if (c.inside) {
-                        p.files["DECKS/SUB.INC"] = with ? std::string(c.record) + "\n" : "";
-                        records = "INCLUDE,SUB\n";
-                    } else if (with) {
-                        records = std::string(c.record) + "\n";
-                    }
-                    p.links["decks/z.eva"] = "/dev/zero";
-                    const std::string run = at.before + records + at.after + "QUIT\n";
-                    p.files["decks/job.com"] = typed ? "" : run;
-                    p.input = "job\n" + (typed ? run : "");
-                    return p;
-                };
-                const RunResult with = run_kavren(project(true), 30);
-                const RunResult plain = run_kavren(project(false), 30);
-                ASSERT_EQ(with.status, 0) << show(with);
-                ASSERT_EQ(plain.status, 0) << show(plain);
-                EXPECT_EQ(named_lines(errors(with)), 0) << show(with);
-                std::vector<std::string> missing;
-                EXPECT_EQ(without(with.out_lines(), c.messages, missing),
-                          without(plain.out_lines(), {}, missing));
-                EXPECT_EQ(without(errors(with), c.messages, missing), without(errors(plain), {}, missing));
-                EXPECT_TRUE(missing.empty()) << missing.front() << show(with);
-                EXPECT_EQ(with.lines("decks/job.out"), plain.lines("decks/job.out"));
-            }
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class RefusedRecord : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedRecord, GivesItsOwnMessageAloneAtEveryLevel) {
+    const Refusal& c = GetParam();
+    for (const Place& at : kPlaces)
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + at.name +
+                         (typed ? " typed" : " from the deck"));
+            // The same run with and without the refused record.
+            auto project = [&](bool with) {
+                Project p;
+                p.omit_dirs = {"DECKS"};
+                std::string records;
+                if (c.inside) {
+                    p.files["DECKS/SUB.INC"] = with ? std::string(c.record) + "\n" : "";
+                    records = "INCLUDE,SUB\n";
+                } else if (with) {
+                    records = std::string(c.record) + "\n";
+                }
+                p.links["decks/z.eva"] = "/dev/zero";
+                const std::string run = at.before + records + at.after + "QUIT\n";
+                p.files["decks/job.com"] = typed ? "" : run;
+                p.input = "job\n" + (typed ? run : "");
+                return p;
+            };
+            const RunResult with = run_kavren(project(true), 30);
+            const RunResult plain = run_kavren(project(false), 30);
+            ASSERT_EQ(with.status, 0) << show(with);
+            ASSERT_EQ(plain.status, 0) << show(plain);
+            EXPECT_EQ(named_lines(errors(with)), 0) << show(with);
+            std::vector<std::string> missing;
+            EXPECT_EQ(without(with.out_lines(), c.messages, missing),
+                      without(plain.out_lines(), {}, missing));
+            EXPECT_EQ(without(errors(with), c.messages, missing),
+                      without(errors(plain), {}, missing));
+            EXPECT_TRUE(missing.empty()) << missing.front() << show(with);
+            EXPECT_EQ(with.lines("decks/job.out"), plain.lines("decks/job.out"));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(IncludeOrEval, RefusedRecord, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Menu mode: a level that answers an unknown word from the deck with
 // "*** UNKNOWN OPTION ***" keeps that error; the MESH levels, which pass over
