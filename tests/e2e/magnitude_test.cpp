@@ -56,13 +56,14 @@ double total_value(const std::string& line) {
 
 //// the vector plot ////
 
-// The unit square in 2 x 2 elements of the problem, Dirichlet all round,
-// the exact solution's calculator lines omega, then the records.
+// The square [0, l]^2 (the unit square by default) in 2 x 2 elements of
+// the problem, Dirichlet all round, the exact solution's calculator lines
+// omega, then the records.
 std::string square_deck(const std::string& problem, const std::string& omega,
-                        const std::string& records) {
-    return "STANDARD\n" + problem +
-           "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n"
-           "XY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
+                        const std::string& records, const std::string& l = "1") {
+    return "STANDARD\n" + problem + "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY," + l +
+           ",0,XY," + l + "," + l + ",XY,0," + l +
+           "\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
            "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
            "END\nEND\n%\n" +
            omega + "%\n" + records + "QUIT\n";
@@ -112,17 +113,13 @@ TEST(Magnitudes, VectorPlotHasArrowsAndLegendValues) {
     }
 }
 
-// The square [0, side]^2 in 2 x 2 elements, ELASTICITY with both
-// components s ((x/side)(y/side) - 0.3): the same field at every side, s
-// times the field on the unit square. POST's vector plot, automatic scale.
+// ELASTICITY on the square [0, side]^2 with both components
+// s ((x/side)(y/side) - 0.3): the same field at every side, s times the
+// field on the unit square. POST's vector plot, automatic scale.
 std::string scaled_vector_deck(const std::string& s, const std::string& side) {
-    const std::string l = side;
-    return "STANDARD\nELASTICITY\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n"
-           "XY,0,0,XY," + l + ",0,XY," + l + "," + l + ",XY,0," + l +
-           "\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
-           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
-           "END\nEND\n%\nL=" + l + "\nOMEGA=" + s + "*((X/L)*(Y/L)-0.3)\n%\n"
-           "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\nLASER=V\nEND\nEND\nEND\nQUIT\n";
+    return square_deck("ELASTICITY", "L=" + side + "\nOMEGA=" + s + "*((X/L)*(Y/L)-0.3)\n",
+                       "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\nLASER=V\nEND\nEND\nEND\n",
+                       side);
 }
 
 // The drawing of a plot file: every word outside its texts (the lines that
