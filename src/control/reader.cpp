@@ -663,9 +663,12 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
 
         // Words the reader handles itself.
         if (chkfld("QUIT", 1)) sstop(1, "END OF KAVREN");
+        // An INCLUDE or EVAL that is refused has said why; the record is not
+        // handed to the level, which would name it once more as unknown, and
+        // the next record is read from the same input.
         if (chkfld("INCLUDE", 1)) {
-            if (include(luin)) continue;
-            return;
+            include(luin);
+            continue;
         }
         if (chkfld("EVAL", 1)) {
             int caller = luin;
@@ -675,11 +678,10 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 creadst.LUCALR = caller;
                 continue;
             }
-            if (r == REVAL_REFUSED || r == REVAL_DONE) continue;
             // The evaluator has said that it cannot open the file; the
             // reason follows when the file is not a regular one.
             if (r == REVAL_NOFILE) report_not_regular("NOTHING EVALUATED");
-            return;
+            continue;
         }
         if (chkfld("?", 1)) {
             if (iodati.ITYPE(2) == FT_WORD) {

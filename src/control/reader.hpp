@@ -90,7 +90,7 @@ bool reading_evaluator_file();
 // the current record and may switch the input unit.
 constexpr int REVAL_SWITCHED = 0;  // input now comes from the evaluator file
 constexpr int REVAL_REFUSED = 1;   // the record was refused with a message
-constexpr int REVAL_NOFILE = 2;    // the file could not be opened: the caller decides
+constexpr int REVAL_NOFILE = 2;    // the file could not be opened: the reader adds why
 constexpr int REVAL_DONE = 3;      // a bare EVAL compiled the rest of the open file
 struct ReaderEvaluator {
     void (*pack)(std::string_view line) = nullptr;

@@ -97,8 +97,9 @@ std::string solution_title(int icomp) {
 }
 
 // COMPONENT of a SOLUTION record. A number n selects column n of the
-// solution arrays for any n up to the most equations a problem has (columns
-// beyond the problem's own hold zeros); any other number, silently, the
+// solution arrays for any n up to the maximum number of equations the chosen
+// problem set (2 for HEAT, whose second column holds zeros; the mesh set-up
+// later makes the arrays' own maximum 4); any other number, silently, the
 // first. The message is for a name that is not found.
 void read_component() {
     const int ipos = option_field("COMPONENT");
@@ -106,7 +107,7 @@ void read_component() {
     double v = 0.0;
     if (number_field(ipos, v)) {
         const int n = ifix(v);
-        cpost.ICOMP = n >= 1 && n <= MXEQNS_MAX ? -n : -1;
+        cpost.ICOMP = n >= 1 && n <= ceqsys.MXPROB ? -n : -1;
     } else if (iodati.ITYPE(ipos) == FT_WORD) {
         const int k = ifcompo_field(ipos);
         // Index 100 and beyond would read as a user-function code.

@@ -109,10 +109,13 @@ void sample(const VectorKept& k, int nel, const double* u1, const double* u2, in
         }
 }
 
-// One sweep of the range pass; lmax := the longest vector. False when no
-// element is taken.
-bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double& lmax) {
+// One sweep of the range pass; lmax := the longest vector, width := the
+// width of the sample points alone, without the vectors drawn from them.
+// False when no element is taken.
+bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double& lmax,
+           double& width) {
     field::Box box;
+    double pmin = kNoMin, pmax = kNoMax;
     k.VMIN = kNoMin;
     k.VMAX = kNoMax;
     lmax = -1e10;
@@ -128,6 +131,8 @@ bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double
                 k.VMIN = std::min(k.VMIN, l);
                 k.VMAX = std::max(k.VMAX, l);
                 const double x = at(s.x, i, j), y = at(s.y, i, j);
+                pmin = std::min(pmin, x);
+                pmax = std::max(pmax, x);
                 const double du = k.SCALE * at(s.u, i, j), dv = k.SCALE * at(s.v, i, j);
                 box.xmin = std::min({box.xmin, x - du, x + du});
                 box.xmax = std::max({box.xmax, x - du, x + du});
@@ -139,6 +144,7 @@ bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double
     k.XMAX = box.xmax;
     k.YMIN = box.ymin;
     k.YMAX = box.ymax;
+    width = pmax - pmin;
     return taken > 0;
 }
 
@@ -193,16 +199,18 @@ void mapvec(const double* u1, const double* u2) {
     const bool automatic = read_options(k);
     Sampled s;
     if (k.IZOOM == 0) {
-        double lmax = 0.0;
-        if (!sweep(k, u1, u2, s, lmax)) {
+        double lmax = 0.0, width = 0.0;
+        if (!sweep(k, u1, u2, s, lmax, width)) {
             nothing_to_draw();
             return;
         }
-        // The longest vector spans a fifteenth of the width the first sweep
-        // found; a zero field keeps its scale.
+        // The longest vector spans a fifteenth of the width of the sample
+        // points. The extents of the sweep also hold the vectors drawn at the
+        // provisional scale, which would make the scale depend on the field's
+        // size beside the mesh's. A zero field keeps its scale.
         if (automatic && lmax > 0.0) {
-            k.SCALE = automatic_scale(k.XMAX - k.XMIN, lmax);
-            sweep(k, u1, u2, s, lmax);
+            k.SCALE = automatic_scale(width, lmax);
+            sweep(k, u1, u2, s, lmax, width);
         }
     }
     k.IROUT = 100;

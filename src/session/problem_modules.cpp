@@ -66,6 +66,7 @@ void standard_list() {
 void choose_standard(int neq, int mxeqns, int isymet, int iprob) {
     ceqsys.NREQNS = neq;
     ceqsys.MXEQNS = mxeqns;
+    ceqsys.MXPROB = mxeqns;
     csymet.ISYMET = isymet;
     cmode.ICUSTM = 0;
     cmode.IPROB = iprob;
@@ -92,6 +93,7 @@ void choose_custom(int i) {
     const int neq = std::clamp(custo.CUSNEQ(i), 1, MAX_EQNS);
     ceqsys.NREQNS = neq;
     ceqsys.MXEQNS = neq;
+    ceqsys.MXPROB = neq;
     csymet.ISYMET = custo.CUSSYM(i);
     for (int j = 1; j <= neq; ++j)
         for (int k = 1; k <= neq; ++k) ceqsys.ICOUPL(j, k) = custo.COUPLE(i, j, k);

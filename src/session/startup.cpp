@@ -197,8 +197,10 @@ void inithp() {
     cnsti();
     cnsti1d();
     install_command_window();
-    mode();
+    // The evaluator is ready before config.sys is read: its calculator lines
+    // and "%" fields are compiled and kept like those of any other file.
     initeval();
+    mode();
     blkmen();
     cusmen();
     install_plot_seams();

@@ -403,6 +403,33 @@ TEST(Config, CustomProblemsCommentsAndContinuationsAreRead) {
     EXPECT_TRUE(contains_text(r.out, "PROJECT_NAME")) << show(r);
 }
 
+// The evaluator is ready when config.sys is read: its calculator lines are
+// kept for the run and its "%" fields are read, as in any other file; a
+// faulty line is refused naming its text, and the configuration goes on.
+TEST(Config, CalculatorLinesAndExpressionFieldsAreKept) {
+    Project p = project_with_deck("");
+    p.config =
+        "MODE=COMMAND\n"
+        "%\nA=-1\nC=SQRT(4)\nN=1\nB=A*-\n%\n"
+        "DISPLAY=MONO\n"
+        "CUSTOM=%N\n"
+        "POISSON Poisson problem\n"
+        "EQUATION=1,SYMMETRIC=1,COUPLE=1\n"
+        "END\n";
+    p.input += "%\n?A\n?C\n?N+1\n%\nCUSTOM\nFOO\nEND\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto out = r.out_lines();
+    for (const char* line : {" A =    -1.00000", " C =     2.00000", " N+1 =     2.00000"})
+        EXPECT_TRUE(contains_line(out, line)) << line << show(r);
+    // CUSTOM=%N made one customised problem, which the CUSTOM menu lists.
+    EXPECT_TRUE(contains_line(out, " POISSON    Poisson problem")) << show(r);
+    // Said before the error file is open: on the terminal and standard error.
+    const char* const refused = " ** EXPRESSION REFUSED (SYNTAX ERROR): B=A*-";
+    EXPECT_TRUE(contains_line(out, refused)) << show(r);
+    EXPECT_TRUE(contains_text(r.err, refused)) << show(r);
+}
+
 //// input that cannot be read, closed streams ////
 
 // Runs the program through the shell, which first applies the redirections

@@ -112,6 +112,78 @@ TEST(Magnitudes, VectorPlotHasArrowsAndLegendValues) {
     }
 }
 
+// The square [0, side]^2 in 2 x 2 elements, ELASTICITY with both
+// components s ((x/side)(y/side) - 0.3): the same field at every side, s
+// times the field on the unit square. POST's vector plot, automatic scale.
+std::string scaled_vector_deck(const std::string& s, const std::string& side) {
+    const std::string l = side;
+    return "STANDARD\nELASTICITY\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\n"
+           "XY,0,0,XY," + l + ",0,XY," + l + "," + l + ",XY,0," + l +
+           "\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
+           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
+           "END\nEND\n%\nL=" + l + "\nOMEGA=" + s + "*((X/L)*(Y/L)-0.3)\n%\n"
+           "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\nLASER=V\nEND\nEND\nEND\nQUIT\n";
+}
+
+// The drawing of a plot file: every word outside its texts (the lines that
+// show a text in parentheses), numbers as numbers.
+struct Drawing {
+    std::vector<std::string> words;
+    std::vector<double> numbers;
+};
+Drawing drawing_of(const std::string& ps) {
+    Drawing d;
+    std::istringstream in(ps);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find('(') != std::string::npos) continue;
+        std::istringstream w(line);
+        for (std::string t; w >> t;) {
+            char* end = nullptr;
+            const double v = std::strtod(t.c_str(), &end);
+            if (!t.empty() && end == t.c_str() + t.size())
+                d.numbers.push_back(v);
+            else
+                d.words.push_back(t);
+        }
+    }
+    return d;
+}
+
+// The automatic scale makes the longest vector a fifteenth of the mesh's
+// width whatever the field's size beside it: u, 1000 u and u / 1000 on the
+// unit square, and u on a square a thousand times smaller, draw the same
+// picture (the file writes page points to 0.1; the smaller square's solve
+// rounds a little differently). Only the legend's values differ.
+TEST(Magnitudes, VectorPlotIsTheSameForAnySizeOfFieldOrMesh) {
+    auto base = run_kavren(colour_job(scaled_vector_deck("1", "1")));
+    ASSERT_EQ(base.status, 0) << show(base);
+    const std::string ps = base.file("print/v");
+    const Drawing want = drawing_of(ps);
+    ASSERT_GE(drawn_segments(ps), 4u * 81u) << ps;
+    const double max1 = legend_number(ps, "MAX=");
+    struct Case {
+        const char* s;
+        const char* side;
+        double factor;  // of the legend's values
+    };
+    const Case cases[] = {{"1000", "1", 1e3}, {"1E-3", "1", 1e-3}, {"1E200", "1", 1e200},
+                          {"1", "0.001", 1.0}, {"1", "1000", 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.s) + " on side " + c.side);
+        auto r = run_kavren(colour_job(scaled_vector_deck(c.s, c.side)));
+        ASSERT_EQ(r.status, 0) << show(r);
+        const std::string other = r.file("print/v");
+        const Drawing got = drawing_of(other);
+        EXPECT_EQ(got.words, want.words);
+        ASSERT_EQ(got.numbers.size(), want.numbers.size()) << other;
+        int far = 0;
+        for (std::size_t i = 0; i < want.numbers.size(); ++i)
+            if (std::abs(got.numbers[i] - want.numbers[i]) > 0.15) ++far;
+        EXPECT_EQ(far, 0) << other;
+        EXPECT_NEAR(legend_number(other, "MAX=") / c.factor, max1, 1e-3 * max1) << other;
+    }
+}
+
 //// ERREST, the error maps and ADAPTH ////
 
 // Four unit elements in a row along [0, 4] x [0, 1], Dirichlet all round,

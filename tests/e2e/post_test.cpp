@@ -76,11 +76,10 @@ TEST(Post, SolutionTwodimTitleLegendBandsAndEcho) {
               want);
 }
 
-// A number up to the most equations a problem has (4) selects its column of
-// the solutions, zeros beyond the problem's own equations; any other number
-// the first column, without a message; a name no variable has the first,
-// with one.
-TEST(Post, ComponentNumbersUpToFourSelectTheirColumnOthersTheFirst) {
+// On HEAT, whose maximum number of equations is 2, COMPONENT=2 selects the
+// second column of the solutions, zeros; 7 the first column, without a
+// message; a name no variable has the first, with one.
+TEST(Post, ComponentNumbersSelectTheirColumnOthersTheFirst) {
     auto r = run(square("HEAT", 2, "(X+0.05)") +
                  "POST\nSOLUTION\nCOMPONENT=2,TWODIM\nLASER=U1\nEND\n"
                  "PROFILE\nPROFILE=TOP,LASER=U2\nEND\nTRIDIM\nLASER=U3\nEND\n"
@@ -117,6 +116,63 @@ TEST(Post, ComponentNumbersUpToFourSelectTheirColumnOthersTheFirst) {
         EXPECT_TRUE(has(ps, "(MAX=1.05")) << name;
     }
     renders(r.file("print/u4"));
+}
+
+// A number n selects column n when 1 <= n <= the maximum number of
+// equations the problem set (HEAT 2, ELASTICITY 4, a customised problem its
+// EQUATION=), columns beyond its own equations holding zeros; any other
+// number selects the first column, and no number is named as unknown.
+TEST(Post, ComponentNumberUpToTheProblemsMaximumSelectsItsColumn) {
+    constexpr int kFirst = 0;  // the first column, as for COMPONENT=1
+    struct Problem {
+        const char* name;
+        const char* select;  // the records that choose it
+        const char* config;
+        std::vector<std::pair<int, int>> column;  // n -> column drawn (kFirst: the first)
+        std::vector<const char*> title;           // title of columns 1..4
+        int equations;
+    };
+    const char* const custom =
+        "MODE=COMMAND\nDISPLAY=COLOR\nCUSTOM=1\nTHREE   three equations\n"
+        "EQUATION=3,SYMMETRIC=1,COUPLE=1,0,0,0,1,0,0,0,1\nEND\n";
+    const Problem problems[] = {
+        {"HEAT", "STANDARD\nHEAT", nullptr,
+         {{1, 1}, {2, 2}, {3, kFirst}, {4, kFirst}, {5, kFirst}, {0, kFirst}, {-2, kFirst}},
+         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "", ""}, 1},
+        {"ELASTICITY", "STANDARD\nELASTICITY", nullptr,
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, kFirst}, {0, kFirst}},
+         {"(X DISPLACEMENTS)", "(Y DISPLACEMENTS)", "", ""}, 2},
+        {"customised", "CUSTOM\nTHREE", custom,
+         {{1, 1}, {3, 3}, {4, kFirst}, {7, kFirst}},
+         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "(THIRD COMPONENT)", ""}, 3},
+    };
+    for (const Problem& p : problems) {
+        SCOPED_TRACE(p.name);
+        std::string deck = square("HEAT", 2, "(X+0.05)");
+        deck.replace(0, std::string("STANDARD\nHEAT").size(), p.select);
+        deck += "POST\nSOLUTION\n";
+        for (const auto& [n, column] : p.column)
+            deck += "COMPONENT=" + std::to_string(n) + ",TWODIM\nLASER=C" +
+                    std::to_string(n < 0 ? 10 - n : n) + "\nEND\n";
+        deck += "END\nEND\nQUIT\n";
+        Project project = colour_job(deck);
+        if (p.config != nullptr) project.config = p.config;
+        auto r = run_kavren(project);
+        ASSERT_EQ(r.status, 0) << show(r);
+        EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 0) << r.file("decks/job.err");
+        for (const auto& [n, column] : p.column) {
+            SCOPED_TRACE(n);
+            const int k = column == kFirst ? 1 : column;
+            const std::string ps = r.file("print/c" + std::to_string(n < 0 ? 10 - n : n));
+            ASSERT_FALSE(ps.empty()) << show(r);
+            // The solved columns hold x + 0.05, those beyond the equations zeros.
+            EXPECT_TRUE(has(ps, k <= p.equations ? "(MIN=0.05" : "(MIN= 0)")) << ps;
+            const std::string title = p.title[static_cast<std::size_t>(k - 1)];
+            for (const char* t : p.title) {
+                if (*t != '\0') EXPECT_EQ(has(ps, t), title == t) << t;
+            }
+        }
+    }
 }
 
 TEST(Post, WithoutASolveTheWarningAndAVariableStillDraws) {

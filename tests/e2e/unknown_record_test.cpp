@@ -164,6 +164,108 @@ TEST(UnknownRecordDeck, SolutionRecordThatSetsTheComponentIsNotNamed) {
     EXPECT_TRUE(contains_line(r.lines("decks/job.out"), "         COMPONENT=1")) << show(r);
 }
 
+// An INCLUDE or EVAL that is refused has its own message alone, at every
+// level, read from the deck, an include file or the keyboard: the run
+// differs from one without the record only by that message (and, from a
+// file, the help line that follows an error). No record is named unknown,
+// and the keyboard shows no option list for it.
+struct Refusal {
+    const char* name;
+    const char* record;
+    std::vector<std::string> messages;  // the lines the refusal adds to the error file
+    bool inside;  // read from the include file SUB, which the deck or the keyboard includes
+};
+
+const Refusal kRefusals[] = {
+    {"include_not_opened", "INCLUDE,PART", {" UNABLE TO OPEN INCLUDE FILE: DECKS/PART.INC"}, false},
+    {"include_long_name", "INCLUDE,LONGNAME1", {" ** NAME LONGER THAN 8 CHARACTERS: LONGNAME1 **"},
+     false},
+    {"include_chain", "INCLUDE,SUB", {" INCLUDE FILE ALREADY READ IN THIS CHAIN: DECKS/SUB.INC"},
+     true},
+    {"eval_not_regular", "EVAL,Z",
+     {" UNABLE TO OPEN INCLUDE FILE:decks/z.eva",
+      " *** decks/z.eva IS NOT A REGULAR FILE: NOTHING EVALUATED"},
+     false},
+    {"eval_in_include_file", "EVAL,Y", {"  UNABLE TO OPEN FILE IN INCLUDE FILE"}, true},
+};
+
+// Levels reached by the records before the refused one, and left by those after.
+struct Place {
+    const char* name;
+    const char* before;
+    const char* after;
+};
+const Place kPlaces[] = {
+    {"main_menu", "", ""},
+    {"problem_module", "STANDARD\nHEAT\n", "END\n"},
+    {"geometry", "STANDARD\nHEAT\nGEOMETRY\n", "END\nEND\n"},
+    {"post_solution", "STANDARD\nHEAT\nPOST\nSOLUTION\n", "END\nEND\nEND\n"},
+};
+
+// Lines of have with one of each of the lines of extra taken out, and every
+// help line (the one that follows an error on the terminal); the extra lines
+// not found are added to missing.
+std::vector<std::string> without(std::vector<std::string> have,
+                                 const std::vector<std::string>& extra,
+                                 std::vector<std::string>& missing) {
+    for (const std::string& e : extra) {
+        auto at = std::find(have.begin(), have.end(), e);
+        if (at == have.end())
+            missing.push_back(e);
+        else
+            have.erase(at);
+    }
+    std::erase(have, " RETYPE COMMAND");
+    return have;
+}
+
+void PrintTo(const Refusal& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedRecord : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedRecord, GivesItsOwnMessageAloneAtEveryLevel) {
+    const Refusal& c = GetParam();
+    for (const Place& at : kPlaces)
+        for (const bool typed : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + " at " + at.name +
+                         (typed ? " typed" : " from the deck"));
+            // The same run with and without the refused record.
+            auto project = [&](bool with) {
+                Project p;
+                p.omit_dirs = {"DECKS"};
+                std::string records;
+                if (c.inside) {
+                    p.files["DECKS/SUB.INC"] = with ? std::string(c.record) + "\n" : "";
+                    records = "INCLUDE,SUB\n";
+                } else if (with) {
+                    records = std::string(c.record) + "\n";
+                }
+                p.links["decks/z.eva"] = "/dev/zero";
+                const std::string run = at.before + records + at.after + "QUIT\n";
+                p.files["decks/job.com"] = typed ? "" : run;
+                p.input = "job\n" + (typed ? run : "");
+                return p;
+            };
+            const RunResult with = run_kavren(project(true), 30);
+            const RunResult plain = run_kavren(project(false), 30);
+            ASSERT_EQ(with.status, 0) << show(with);
+            ASSERT_EQ(plain.status, 0) << show(plain);
+            EXPECT_EQ(named_lines(errors(with)), 0) << show(with);
+            std::vector<std::string> missing;
+            EXPECT_EQ(without(with.out_lines(), c.messages, missing),
+                      without(plain.out_lines(), {}, missing));
+            EXPECT_EQ(without(errors(with), c.messages, missing),
+                      without(errors(plain), {}, missing));
+            EXPECT_TRUE(missing.empty()) << missing.front() << show(with);
+            EXPECT_EQ(with.lines("decks/job.out"), plain.lines("decks/job.out"));
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(IncludeOrEval, RefusedRecord, ::testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // Menu mode: a level that answers an unknown word from the deck with
 // "*** UNKNOWN OPTION ***" keeps that error; the MESH levels, which pass over
 // the record, and CUSTOM, whose list does not show from the deck, name it.

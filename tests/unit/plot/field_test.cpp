@@ -603,9 +603,10 @@ TEST_F(VectorTest, AutomaticScaleNormAndScaleOptions) {
     fill_solution([](double x, double) { return x + 1.0; });
     record("VECTOR");
     vec();
-    // The first sweep with SCALE 0.1 spans x from -0.1 to 1.2; the longest
-    // vector is 2 sqrt(5).
-    const double auto_scale = (1.0 + 3.0 * 0.10000000149011612) / (15.0 * 2.0 * std::sqrt(5.0));
+    // The longest vector, 2 sqrt(5), spans a fifteenth of the width of the
+    // sample points, 1, not of the first sweep's extents with the vectors at
+    // SCALE 0.1 (x from -0.1 to 1.2).
+    const double auto_scale = 1.0 / (15.0 * 2.0 * std::sqrt(5.0));
     EXPECT_NEAR(cfield.MAPVEC.SCALE, auto_scale, 1e-12);
     record("VECTOR,SCALE=2");
     vec();
