@@ -64,8 +64,7 @@ void write(const fs::path& path, const std::uint8_t* data, std::size_t size) {
 // keyboard's end forgotten, the start-up tables that the reset clears built
 // again, and the project's log, history and error file open.
 void begin_input() {
-    units::close_all();
-    units::forget_failures();
+    units::reset();
     reset_run();
     reset_keyboard_end();
     unitno();
