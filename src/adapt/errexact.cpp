@@ -8,8 +8,8 @@
 #include "fem/shape.hpp"
 #include "hpmesh/constraints.hpp"
 #include "hpmesh/geometry.hpp"
+#include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/tree.hpp"
-#include "records/debug.hpp"
 #include "records/execute.hpp"
 #include "records/fem.hpp"
 #include "records/mesh.hpp"
@@ -22,9 +22,7 @@ namespace kavren {
 
 namespace {
 
-// Registration of "ERREX" with the debug prints, kept for the whole run.
-int g_irout = 0;
-int g_idbg = 0;
+DebugSwitch errex_debug("ERREX");
 
 void print_int(const char* label, int v, bool stop = false) {
     dbgprint(1, "ERREX", label, &v, nullptr, 1, 1, 1, 1, 1, stop ? 1 : 0);
@@ -47,8 +45,7 @@ void trace_element(int nel, const int* nord, Arr2<double, 2, 9>& xnodl, int ng) 
 }  // namespace
 
 int errex(int nel, int& ndof1, double& el2, double& eh1, double& emax) {
-    if (g_irout != 100) initdbg("ERREX", g_irout, g_idbg);
-    const int sw = cdbg.IDBGSW(12 + g_idbg);
+    const int sw = errex_debug.value();
     const bool trace = debug_selects(sw, nel);
     cpreso.NEL = nel;
     Infelm inf;

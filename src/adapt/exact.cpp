@@ -9,7 +9,7 @@
 #include "control/reader.hpp"
 #include "eval/evaluator.hpp"
 #include "eval/ifcompo.hpp"
-#include "records/debug.hpp"
+#include "hpmesh/mesh_debug.hpp"
 #include "records/eval.hpp"
 #include "records/limits.hpp"
 #include "records/mesh.hpp"
@@ -19,9 +19,7 @@ namespace kavren {
 
 namespace {
 
-// Registration of "EXACT" with the debug prints, kept for the whole run.
-int g_irout = 0;
-int g_idbg = 0;
+DebugSwitch exact_debug("EXACT");
 
 void print_value(const char* label, double value, bool stop) {
     dbgprint(2, "EXACT", label, nullptr, &value, 1, 1, 1, 1, 1, stop ? 1 : 0);
@@ -78,9 +76,8 @@ void keep_point_table() {
 }  // namespace
 
 void exact(double& x, double& y, double& u, double* du, double* d2u) {
-    if (g_irout != 100) initdbg("EXACT", g_irout, g_idbg);
     // The trace runs only for a switch of exactly 1.
-    const bool trace = cdbg.IDBGSW(12 + g_idbg) == 1;
+    const bool trace = exact_debug.value() == 1;
     if (trace) {
         print_value("X", x, false);
         print_value("Y", y, true);

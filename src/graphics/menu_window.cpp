@@ -109,12 +109,10 @@ std::string_view command_text(int k, std::string_view text) {
 
 namespace {
 
-// What each command-area line shows on the screen (1..4), as last drawn.
-std::string g_shown[5];
-
 void draw_shown(int k) {
+    const std::string& shown = cinput.SHOWN(k);
     mmovt(5, 3 * k + 2);
-    mtext(g_shown[k], static_cast<int>(g_shown[k].size()));
+    mtext(shown, static_cast<int>(shown.size()));
 }
 
 }  // namespace
@@ -129,16 +127,16 @@ void viewline(int k, std::string_view text) {
     const std::string_view t = command_text(k, text);
     mtext(t, static_cast<int>(t.size()));
     if (claser.ISCRN != 1 || k < 1 || k > 4) return;
-    g_shown[k] = t;
+    cinput.SHOWN(k) = t;
     // Where the font is taller than the lines are apart, the clear took the
     // descenders of the line above and the tops of the line below: they are
     // drawn again over what is left of them.
     for (const int j : {k - 1, k + 1})
-        if (j >= 1 && j <= 4 && !g_shown[j].empty()) draw_shown(j);
+        if (j >= 1 && j <= 4 && !cinput.SHOWN(j).empty()) draw_shown(j);
 }
 
 void command_line_shown(int k, std::string_view text) {
-    if (k >= 1 && k <= 4) g_shown[k] = text;
+    if (k >= 1 && k <= 4) cinput.SHOWN(k) = text;
 }
 
 void scrollup() {
@@ -333,7 +331,7 @@ void drwind() {
     mdrbox(100, 2, 133, 100, -k);
     logo();
     mfont(4);
-    for (std::string& shown : g_shown) shown.clear();
+    for (int k = 1; k <= 4; ++k) cinput.SHOWN(k).clear();
     for (int i = 1; i <= 4; ++i) {
         cinput.LENLIN(i) = 6;
         cinput.CMDLIN(i) = Line80("   -> ");

@@ -8,12 +8,16 @@
 #include "hpmesh/tree.hpp"
 #include "records/debug.hpp"
 #include "records/mesh.hpp"
+#include "records/reset.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
 
 int DebugSwitch::value() {
-    if (irout_ != 100) initdbg(name_, irout_, idbg_);
+    if (irout_ != 100 || run_ != run_number()) {
+        run_ = run_number();
+        initdbg(name_, irout_, idbg_);
+    }
     return cdbg.IDBGSW(12 + idbg_);
 }
 

@@ -14,7 +14,8 @@ namespace kavren {
 class DebugSwitch {
   public:
     explicit constexpr DebugSwitch(const char* name) : name_(name) {}
-    // The switch value; registers the name at the first call.
+    // The switch value; registers the name at the first call of a run
+    // (run_number).
     int value();
     // The prints are on for element nel.
     bool on(int nel) { return debug_selects(value(), nel); }
@@ -24,6 +25,7 @@ class DebugSwitch {
     const char* name_;
     int irout_ = 0;
     int idbg_ = 0;
+    int run_ = 0;  // the run irout_ and idbg_ belong to
 };
 
 // Labelled prints through dbgprint (never holding the breakpoint dialog).

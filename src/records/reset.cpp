@@ -37,12 +37,20 @@ void fresh(R&... records) {
     ((std::destroy_at(&records), std::construct_at(&records)), ...);
 }
 
+int g_run = 0;
+
 }  // namespace
 
+int run_number() {
+    return g_run;
+}
+
 void reset_run() {
+    ++g_run;
     // io.hpp, control.hpp, window.hpp: the command language and the session.
     fresh(iodati, iodata, iodatc, ctitle, cinout, cbinrec, replay, chelp, errcomc, errcom, creadst);
-    fresh(cmode, machine, display, custo, cpname, cflnam, cflags, cestdefs, clac1c, calc1a, cuser);
+    fresh(cmode, machine, display, custo, cpname, cflnam, cflags, csolst, cestdefs, clac1c, calc1a,
+          cuser);
     fresh(cinput, cbuftext, cmenu, cmenu2, mstack, iwindo, wsize, claser, cxmin);
     // window.hpp: the plot scale, the screen driver and the PostScript writer.
     fresh(cscale, iscaler, lscale, iscale, cpicksc, viewport, credraw, clmap, xgmovs, wplotinf);

@@ -12,4 +12,10 @@ namespace kavren {
 // `cnsti1d` build once and no run changes, stay. Open files stay open.
 void reset_run();
 
+// The run under way in the process: 0 for the first, one more after each
+// reset_run. What a routine keeps outside the records for the rest of a run,
+// its registration with the debug switches (DebugSwitch), is taken afresh
+// when this changes.
+int run_number();
+
 }  // namespace kavren

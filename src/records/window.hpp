@@ -2,6 +2,8 @@
 // plot scale and the state of the screen driver and the PostScript writer.
 #pragma once
 
+#include <string>
+
 #include "records/limits.hpp"
 #include "support/array.hpp"
 #include "support/word.hpp"
@@ -11,6 +13,7 @@ namespace kavren {
 struct Cinput {
     Arr1<int, 4> LENLIN;     // length of each command-area line, prompt included
     Arr1<Line80, 4> CMDLIN;  // line 1 the edit line, 2 the newest command or message
+    Arr1<std::string, 4> SHOWN;  // what each line shows on the screen, as last drawn
 };
 struct Cbuftext {
     Arr1<Chars<72>, RING_LINES> BUFTXT;  // ring of output lines

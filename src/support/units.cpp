@@ -311,11 +311,6 @@ std::vector<std::string> files_not_written() {
     return lost();
 }
 
-void forget_failures() {
-    lost().clear();
-    standard_output().failed = false;
-}
-
 bool is_open(int lun) {
     return lun == STDIN_UNIT || lun == STDOUT_UNIT || find(lun) != nullptr;
 }
@@ -468,6 +463,22 @@ void close_all() {
     flush_all();
     for (auto& [lun, u] : table()) close_stream(u);
     table().clear();
+}
+
+void reset() {
+    for (auto& [lun, u] : table()) {
+        u.watched = false;  // what fails now belonged to the run before
+        close_stream(u);
+    }
+    table().clear();
+    lost().clear();
+    standard_output() = Unit{nullptr, "standard output"};
+    g_stdin_eof = false;
+    g_stdin_lines = 0;
+    g_kept_columns = 0;
+    g_mark_column = 0;
+    g_refused.clear();
+    g_open_errno = 0;
 }
 
 }  // namespace kavren::units

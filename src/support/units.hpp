@@ -75,8 +75,6 @@ void report_not_opened(const std::string& name, const std::string& reason);
 // it refused to read.
 std::string open_failure_reason();
 std::vector<std::string> files_not_written();
-// Clears the list (tests).
-void forget_failures();
 std::string path_of(int lun);
 
 // The most characters of a line that read_line keeps unless told fewer.
@@ -149,5 +147,11 @@ void write_stdout(std::string_view text);
 void flush_all();
 // Flushes and closes every file (the standard streams are flushed only).
 void close_all();
+// Returns the table to its state at program start, for a process that runs
+// more than once (the tests, the fuzz harnesses): every file closed without
+// a report of its failures, no file not written, standard output not
+// watched, no line of standard input read and its end not met, no open
+// refused or failed.
+void reset();
 
 }  // namespace kavren::units

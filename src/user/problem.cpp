@@ -7,7 +7,7 @@
 #include "control/messages.hpp"
 #include "fem/mesh_seams.hpp"
 #include "fem/shape.hpp"
-#include "records/debug.hpp"
+#include "hpmesh/mesh_debug.hpp"
 #include "records/problem.hpp"
 #include "records/fem.hpp"
 
@@ -20,6 +20,8 @@ Symmetrizer problem_symmetr = &symmetr;
 
 namespace {
 
+DebugSwitch mcoeff_debug("MCOEFF");
+
 // Clears entries (1..n, 1..n) of a coefficient array of leading dimension ld.
 void clear_block(double* a, int ld, int n) {
     for (int j = 0; j < n; ++j)
@@ -31,10 +33,8 @@ void clear_block(double* a, int ld, int n) {
 void mcoeff(int ld, double x, double y, double* a11, double* a12, double* a21, double* a22,
             double* b1, double* b2, double* d1, double* d2, double* c, double* rh, double* rhx,
             double* rhy) {
-    static int irout = 0, idbg = 0;
-    if (irout != 100) initdbg("MCOEFF", irout, idbg);
     const int n = ceqsys.NREQNS;
-    if (cdbg.IDBGSW(12 + idbg) == 1)
+    if (mcoeff_debug.value() == 1)
         dbgprint(1, "MCOEFF", "NREQNS", &ceqsys.NREQNS, nullptr, 1, 1, 1, 1, 1, 0);
     for (int k = 0; k < n; ++k) rh[k] = rhx[k] = rhy[k] = 0.0;
     for (double* a : {a11, a12, a21, a22, b1, b2, d1, d2, c}) clear_block(a, ld, n);

@@ -60,12 +60,24 @@ void write(const fs::path& path, const std::uint8_t* data, std::size_t size) {
     throw Stopped{status, std::string(routine)};
 }
 
-// Before each input: every record as a run starts, every unit closed, the
-// keyboard's end forgotten, the start-up tables that the reset clears built
-// again, and the project's log, history and error file open.
+// The scratch working directory that start() makes.
+fs::path& scratch_dir() {
+    static fs::path* dir = new fs::path;
+    return *dir;
+}
+
+// Before each input: the scratch directory as the working directory, standard
+// input at its end (the pauses go on), the stop hook installed, every record
+// as a run starts, every unit closed, the keyboard's end forgotten, the
+// start-up tables that the reset clears built again, and the project's log,
+// history and error file open. The working directory, standard input and the
+// hook are set for every input, since a test program puts the process back as
+// it started before each test.
 void begin_input() {
-    units::close_all();
-    units::forget_failures();
+    fs::current_path(scratch_dir());
+    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::perror("/dev/null");
+    set_stop_hook(throw_stop);
+    units::reset();
     reset_run();
     reset_keyboard_end();
     unitno();
@@ -147,18 +159,14 @@ void start() {
     write(dir / "DECKS/A.INC", "# first include\nREFINE,1\nINCLUDE,A\n");
     write(dir / "DECKS/B.INC", "STANDARD\nINCLUDE,A\n%\nZ = X + 1\n");
     write(dir / "decks/f.eva", "W = X * Y\nV = SIN(W) + 2\n");
-    fs::current_path(dir);
+    scratch_dir() = dir;
     // The directory goes when the process ends normally (a replay); a fuzzer
     // that found something aborts and leaves it to look at.
-    static const fs::path scratch = dir;
     std::atexit([] {
         std::error_code ec;
         fs::current_path(fs::temp_directory_path(), ec);
-        fs::remove_all(scratch, ec);
+        fs::remove_all(scratch_dir(), ec);
     });
-    // Standard input at its end: the pauses go on.
-    if (std::freopen("/dev/null", "r", stdin) == nullptr) std::perror("/dev/null");
-    set_stop_hook(throw_stop);
     cnst();
     cnsti();
     cnsti1d();

@@ -20,8 +20,9 @@ struct Stopped {
 };
 
 // Makes the scratch working directory (config.sys, decks/, data/, DECKS/ with
-// two include files, decks/ with an evaluator file), enters it and installs
-// the stop hook. Once per process; later calls do nothing.
+// two include files, decks/ with an evaluator file) and the start-up tables.
+// Once per process; later calls do nothing. Each target enters the directory
+// and installs the stop hook for every input.
 void start();
 
 std::string reader_target(const std::uint8_t* data, std::size_t size);

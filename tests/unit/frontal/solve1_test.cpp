@@ -28,6 +28,7 @@
 #include "hpmesh/tree.hpp"
 #include "records/control.hpp"
 #include "records/debug.hpp"
+#include "records/reset.hpp"
 #include "records/solver.hpp"
 #include "user/problem.hpp"
 
@@ -411,12 +412,14 @@ TEST_F(Solve1Test, ARefusedSolveLeavesUnewAndTheFlagsAndTheNextSolveWorks) {
 TEST_F(Solve1Test, NoMeshIsRefusedBeforeTheSolver) {
     cflags.ISOLVD = 1;
     surfc1.NUMELM() = -5;
-    csolst.IFAILD = 0;
     EXPECT_NE(solve1(), 0);
     EXPECT_EQ(cflags.ISOLVD, 0);
     EXPECT_EQ(csolst.IFAILD, 1);
     EXPECT_EQ(surfc1.NUMELM(), -5);
     EXPECT_EQ(last_error_line(), " *** NO MESH HAS BEEN DEFINED: USE GEOMETRY FIRST ***");
+    // The failure belongs to its run: the next run has had no solve.
+    reset_run();
+    EXPECT_EQ(csolst.IFAILD, 0);
 }
 
 }  // namespace

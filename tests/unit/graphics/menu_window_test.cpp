@@ -16,6 +16,7 @@
 #include "control/messages.hpp"
 #include "graphics_fixture.hpp"
 #include "records/control.hpp"
+#include "records/reset.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -205,6 +206,20 @@ TEST_F(MenuWindowTest, TheLinesNextToALineClearedAreDrawnAgain) {
     screen->drawn.clear();
     ffldou(0, MSG_INFO, "NEW");
     for (const std::string& t : texts()) EXPECT_NE(t, "   -> yes");
+}
+
+// What the screen shows of a line is kept with the run: a line of the run
+// before is not drawn again next to a line of a new run (reset_run).
+TEST_F(MenuWindowTest, ALineShownInOneRunIsNotDrawnAgainInTheNext) {
+    viewline(1, "   -> yes");
+    reset_run();
+    wsize.WSIZE = 750.0;
+    machine.ICOLOR = 1;
+    cmode.IMENU = 1;
+    claser.ISCRN = 1;
+    screen->drawn.clear();
+    viewline(2, "   -> pq");
+    EXPECT_EQ(texts(), std::vector<std::string>{"   -> pq"});
 }
 
 // Keys that give control characters are not typed into the line: a project

@@ -8,12 +8,14 @@
 #include "hpmesh/enrich.hpp"
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
+#include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/refine.hpp"
 #include "hpmesh/transfer.hpp"
 #include "hpmesh/tree.hpp"
 #include "hpmesh_fixture.hpp"
 #include "records/debug.hpp"
 #include "records/mesh.hpp"
+#include "records/reset.hpp"
 #include "solution_probe.hpp"
 #include "support/units.hpp"
 
@@ -65,6 +67,25 @@ TEST_F(MeshDebugTest, DatabaseRoutinesPrintUnderTheirNames) {
     solelm(1, ndofe, ndofl, ue, &cuold.UOLD(1, 1));
     EXPECT_EQ(terminal(), t);
     EXPECT_TRUE(database_consistent());
+}
+
+// A switch is registered once a run: a name given later in the run is not
+// looked up, and the next run (reset_run) looks it up again.
+TEST_F(MeshDebugTest, EachRunRegistersTheSwitchAgain) {
+    DebugSwitch sw("SWTEST");
+    cdbg.IUSRBK(1) = -7;
+    EXPECT_EQ(sw.value(), 0);  // no name given: the switch of index 20
+    cdbg1.LPRNAME(++cdbg1.NRBREAKS) = Word8("SWTEST");
+    EXPECT_EQ(sw.value(), 0);
+    EXPECT_EQ(terminal(), "");
+
+    reset_run();
+    cdbg1.LPRNAME(++cdbg1.NRBREAKS) = Word8("SWTEST");
+    cdbg.IUSRBK(1) = -7;
+    EXPECT_EQ(sw.value(), -7);
+    EXPECT_TRUE(sw.on(7));
+    EXPECT_FALSE(sw.on(6));
+    EXPECT_EQ(terminal(), " INITIALIZE DBGPRINT   SWTEST 1\n");
 }
 
 TEST_F(MeshDebugTest, TheSplitDialogsShowElementsAskedFor) {

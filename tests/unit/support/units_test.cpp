@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -306,6 +307,45 @@ TEST_F(UnitsTest, FailedOpenKeepsTheSystemsReason) {
         errno = EPERM;
         EXPECT_EQ(open_failure_reason(), c.reason) << c.name << (c.direct ? " direct" : "");
     }
+}
+
+// reset() leaves the table as the program starts: what one run (one test, one
+// fuzz input) opened, lost and read is not seen by the next.
+TEST_F(UnitsTest, ResetLeavesTheTableAsAtProgramStart) {
+    ASSERT_TRUE(open_text(LUN, path("kept"), Open::create));
+    EXPECT_TRUE(write_line(LUN, "STILL WRITTEN"));
+    // A watched file whose line fails only at its close.
+    ASSERT_TRUE(open_text(LUN + 1, "/dev/full", Open::create));
+    report_failures(LUN + 1);
+    EXPECT_TRUE(write_line(LUN + 1, "LOST"));
+    report_not_opened("print/fig", "No such file or directory");
+    // Two lines of standard input, read to its end.
+    put("keyboard", "A\nB\n");
+    ASSERT_NE(std::freopen(path("keyboard").c_str(), "r", stdin), nullptr);
+    std::string line;
+    while (read_line(STDIN_UNIT, line) == Status::ok) {
+    }
+    EXPECT_EQ(lines_read(STDIN_UNIT), 2);
+    EXPECT_TRUE(stdin_at_end());
+    EXPECT_FALSE(open_text(LUN + 2, path("none"), Open::existing));
+
+    ::testing::internal::CaptureStderr();
+    reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");  // the lost close is not reported
+    EXPECT_FALSE(is_open(LUN));
+    EXPECT_FALSE(is_open(LUN + 1));
+    EXPECT_EQ(get("kept"), "STILL WRITTEN\n");
+    EXPECT_TRUE(files_not_written().empty());
+    EXPECT_EQ(lines_read(STDIN_UNIT), 0);
+    EXPECT_FALSE(stdin_at_end());
+    EXPECT_EQ(open_failure_reason(), "cannot be opened");
+    // The same name is reported again, as in a run of its own.
+    ::testing::internal::CaptureStderr();
+    report_not_opened("print/fig", "No such file or directory");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              " *** UNABLE TO OPEN FILE print/fig: No such file or directory\n");
+    EXPECT_EQ(files_not_written(), std::vector<std::string>{"print/fig"});
+    reset();
 }
 
 // In a child process: descriptors 1 and 2 closed, as a caller may leave them.
