@@ -55,7 +55,7 @@ struct Cunew {
 struct Ceqsys {
     int NREQNS = 0;                        // equations (components in use)
     int MXEQNS = 0;                        // maximum number of equations (setcon makes it 4)
-    int MXPROB = 0;                        // the chosen problem's own MXEQNS, kept from setcon
+    int MXPROB = 0;                        // the chosen problem's own MXEQNS, which setcon leaves
     Arr2<int, MXEQNS_MAX, MXEQNS_MAX> ICOUPL;  // coupling array
 };
 struct Csymet {
