@@ -169,10 +169,14 @@ std::string label_fit(double div, double x, int width) {
     const std::string_view t = full.view();
     const auto w = static_cast<std::size_t>(width);
     const std::size_t point = t.find('.');
-    if (w >= t.size() || t.find_first_not_of(' ', w) == std::string_view::npos ||
-        (fixed_point(t) && point < w))
-        return std::string(t.substr(0, std::min(w, t.size())));
     const double v = x / div;
+    // label_fmt's fixed field overflows for a value that rounds up to the
+    // next power of 10 in it (-9.99999999 in F9.6 is -10.000000): that text
+    // never fits, whatever the width.
+    const bool overflowed = std::isfinite(v) && t.find('*') != std::string_view::npos;
+    if (!overflowed && (w >= t.size() || t.find_first_not_of(' ', w) == std::string_view::npos ||
+                        (fixed_point(t) && point < w)))
+        return std::string(t.substr(0, std::min(w, t.size())));
     if (!std::isfinite(v)) return std::string(w, '*');
     // A value with digits before the point (label_fmt writes it in the
     // exponent form above 1000): the fixed form with the fewest decimals

@@ -23,9 +23,11 @@ Line80 label_fmt(double div, double x);
 // The label of x/div as a scale, axis or legend shows it in width
 // characters: the first width characters of label_fmt's text when they hold
 // all of it, or all but decimals of a fixed-point text; otherwise (an
-// exponent or digits before the point would be cut) a value of 1 or more in
-// the fixed form with the fewest decimals that keeps it to single precision
-// when that fits ("1000.05"), else the value in the form d.ddE-xx with as
+// exponent or digits before the point would be cut, or label_fmt's fixed
+// field overflowed to asterisks for a value that rounds up to the next power
+// of 10 in it, -9.99999999) a value of 1 or more in the fixed form with the
+// fewest decimals that keeps it to single precision when that fits
+// ("1000.05", "-10"), else the value in the form d.ddE-xx with as
 // many of three significant digits as fit and the whole exponent
 // ("8.00E-04", "-8.0E-04", "1.0E-300"); width asterisks when not even that
 // fits, or for a value that is not finite.

@@ -1,9 +1,9 @@
 // End-to-end runs of the plot scales at the ends of the doubles: the colour
 // scales of the contour and error maps and the value axis of the profile
 // plot, for ranges from 1e-300 to 1.7e308 given as MIN and MAX and for
-// solutions and errors far below 1e-38, and the legend's MIN= and MAX=. The
-// labels are read back from the PostScript files and compared with the
-// values they stand for.
+// solutions and errors far below 1e-38, and the legend's MIN= and MAX=, also
+// of a value just inside a power of ten. The labels are read back from the
+// PostScript files and compared with the values they stand for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -369,6 +369,82 @@ TEST(PlotScales, LegendShowsTheFieldsTrueMinimumAndMaximum) {
             EXPECT_NEAR(hi, c.max, 1e-2 * std::abs(c.max)) << file;
         }
     }
+}
+
+// One 4-node element on the unit square, Dirichlet all round, the profiles
+// BOT (side 1) and LEFT (side 4); omega the exact solution's calculator
+// lines; solved, then the records.
+std::string one_element_deck(const std::string& problem, const std::string& omega,
+                             const std::string& records) {
+    return "STANDARD\n" + problem +
+           "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+           "END\nEND\nELEMENT\nILOOP=1\nJLOOP=1\nLINEAR,1,1\nENDLOOPS\nEND\nBOUNDARY\n"
+           "BOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\nSETS\n"
+           "PROFILE=BOT\nADD,1,SIDE=1\nPROFILE=LEFT\nADD,1,SIDE=4\nEND\nEND\n%\n" +
+           omega + "%\nSOLVE\nFRONTAL\n" + records + "QUIT\n";
+}
+
+// The shown texts of a plot file that hold an asterisk, the factor of a
+// scale ("10** 3") apart.
+Lines with_asterisks(const std::string& ps) {
+    Lines v;
+    for (const std::string& t : shown_texts(ps))
+        if (t.find('*', t.rfind("10**", 0) == 0 ? 4 : 0) != std::string::npos) v.push_back(t);
+    return v;
+}
+
+// A Dirichlet side at -10 leaves -9.99999999 after the penalty: the fixed
+// field of the label rounds it to -10.000000, one character too wide. Every
+// plot with a legend shows it as -10, and no text of any plot holds an
+// asterisk; so does an error map whose errors are 9.99999999 (a field of 0
+// measured against that constant). The contour map's scale is as before.
+TEST(PlotScales, AValueJustInsideAPowerOfTenIsShownInEveryLegend) {
+    const std::string omega = "OMEGA=(-10)+(X*0.01)\nOMEGAX=0.01\nOMEGAY=0\n";
+    auto heat = run_kavren(colour_job(one_element_deck(
+        "HEAT", omega,
+        "POST\nSOLUTION\nTWODIM\nLASER=T\nEND\nTRIDIM\nLASER=T3\nEND\nPROFILE\n"
+        "PROFILE=BOT,LASER=PB\nPROFILE=LEFT,LASER=PL\nEND\nTWODIM,VECTOR\nLASER=V\nEND\n"
+        "END\nEND\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\n%\nOMEGA=0\nOMEGAX=0\nOMEGAY=0\n%\nSOLVE\n"
+        "%\nOMEGA=9.99999999\n%\nERREST\nDISERR=1,LASER=M1\nDISERR=3,LASER=M3\n")));
+    ASSERT_EQ(heat.status, 0) << show(heat);
+    auto elasticity = run_kavren(colour_job(one_element_deck(
+        "ELASTICITY", omega,
+        "POST\nDISPLAC\nSCALE=1,LASER=G\nEND\nSTRESSES\nDISPLAC\nSCALE=1,LASER=S\nEND\nEND\n"
+        "END\n")));
+    ASSERT_EQ(elasticity.status, 0) << show(elasticity);
+    const struct {
+        const RunResult& run;
+        const char* file;
+        Lines legend;  // the lines the legend must hold
+    } kPlots[] = {
+        {heat, "print/t", {"MIN=-10", "MAX=-9.99"}},
+        {heat, "print/t3", {"MIN=-10", "MAX=-9.99"}},
+        {heat, "print/pb", {"MIN=-10", "MAX=-9.99"}},
+        {heat, "print/pl", {"MIN=-10", "MAX=-10"}},
+        {heat, "print/v", {"MIN=9.99", "MAX=10"}},
+        {heat, "print/m1", {"MIN=10", "MAX=10", "ERROR=10"}},
+        {heat, "print/m3", {"MIN=10", "MAX=10", "ERROR=10"}},
+        {elasticity, "print/g", {"D.O.F= 4"}},
+        {elasticity, "print/s", {"MIN= 0", "MAX= 0"}},
+    };
+    for (const auto& p : kPlots) {
+        SCOPED_TRACE(p.file);
+        const std::string ps = p.run.file(p.file);
+        ASSERT_FALSE(ps.empty()) << show(p.run);
+        EXPECT_EQ(with_asterisks(ps), Lines{});
+        const Lines shown = shown_texts(ps);
+        for (const std::string& line : p.legend)
+            EXPECT_TRUE(std::find(shown.begin(), shown.end(), line) != shown.end()) << line;
+    }
+    // The colour scale of the contour map: its labels at its levels.
+    Lines fn;
+    for (const std::string& l : heat.out_lines())
+        if (l.rfind(" FN=", 0) == 0) fn.push_back(l);
+    ASSERT_EQ(fn.size(), 1u) << show(heat);
+    std::string factor;
+    const Lines labels = colour_scale(heat.file("print/t"), factor);
+    EXPECT_EQ(labels, (Lines{" -10", "-9.998", "-9.995", "-9.992", "-9.99"}));
+    expect_labels_at(labels, factor, fn_levels(fn[0]), "TWODIM");
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST(LegendValue, ANonzeroValueNeverShowsAsZero) {
         {1e-29, " 0.100E-28"},   {-1.05e-29, " -0.105E-28"}, {1e-300, " 0.100-299"},
         {1e30, " 0.100E+31"},    {-1e30, " -0.100E+31"},  {1.5e300, " 0.150+301"},
         {1e10, " 0.100E+11"},    {-1e10, " -0.100E+11"},
+        // A fixed field that overflows for a value that it rounds up to the
+        // next power of ten.
+        {-9.99999999, "-10"},    {99.99999999, "100"},    {-999.99999999, "-1000"},
     };
     for (const auto& c : kCases) {
         std::string t = legend_value(c.v);
