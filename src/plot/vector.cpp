@@ -320,18 +320,23 @@ void draw_element(const VectorKept& k, int nel, const double* u1, const double* 
 void mapvec(const double* u1, const double* u2) {
     if (check_usable_mesh() != 0) return;
     VectorKept& k = cfield.MAPVEC;
-    // A call that draws nothing leaves the scale as it was.
+    // A call that draws nothing leaves the scale, and NORM, as they were.
     const double kept_scale = k.SCALE;
+    const int kept_norm = k.INORM;
+    auto keep_scale = [&] {
+        k.SCALE = kept_scale;
+        k.INORM = kept_norm;
+    };
     const bool automatic = read_options(k);
     Sampled s;
     if ((k.IZOOM == 0 || automatic) && !range_pass(k, automatic, u1, u2, s)) {
-        k.SCALE = kept_scale;
+        keep_scale();
         nothing_to_draw();
         return;
     }
     length_message(k);
     if (range_refused(k.VMIN, k.VMAX)) {
-        k.SCALE = kept_scale;
+        keep_scale();
         return;
     }
     k.IROUT = 100;
@@ -348,7 +353,7 @@ void mapvec(const double* u1, const double* u2) {
         if (drawn(nel)) ++taken;
     });
     if (taken == 0) {
-        k.SCALE = kept_scale;
+        keep_scale();
         nothing_to_draw();
         return;
     }

@@ -823,7 +823,7 @@ TEST_F(VectorTest, LengthsBeyondTheLargestDouble) {
         expect_same_lines(want);
         EXPECT_NE(since(m).find(" MIN=   0.1202+309 MAX=   0.2404+309"), std::string::npos)
             << since(m);
-        std::string min_text = legend_line("MIN=");
+        const std::string min_text = legend_line("MIN=");
         double shown = 0.0;
         ASSERT_TRUE(kavren::e2e::label_value(min_text.substr(4), shown)) << min_text;
         EXPECT_NEAR(shown / 1.202e308, 1.0, 5e-3) << min_text;
@@ -832,37 +832,45 @@ TEST_F(VectorTest, LengthsBeyondTheLargestDouble) {
 }
 
 // A field whose own values are not finite is refused as the colour plots
-// refuse one: nothing is drawn, the scale stays, and a first call stays a
-// first call.
+// refuse one: nothing is drawn, and the call changes neither the scale nor
+// NORM; a first call stays a first call.
 TEST_F(VectorTest, FieldNotFiniteIsRefused) {
     const double kValues[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    auto said = [&](const std::string& message, std::size_t from) {
+        return file("decks/t.err").find(message, from) != std::string::npos;
+    };
     for (double bad : kValues) {
         SCOPED_TRACE(bad);
         // A whole field, and one value among finite ones.
         fresh(2, [bad](double, double) { return bad; });
         record("VECTOR");
+        std::size_t from = file("decks/t.err").size();
         vec();
         EXPECT_TRUE(screen->drawn.empty());
         EXPECT_NE(cfield.MAPVEC.IROUT, 100);
-        EXPECT_NE(file("decks/t.err").find("** MIN= NOT A FINITE NUMBER: NO PLOT **"),
-                  std::string::npos);
+        EXPECT_TRUE(said("** MIN= NOT A FINITE NUMBER: NO PLOT **", from));
         fill_solution([](double x, double) { return x + 1.0; });
         record("VECTOR");
         vec();
         const double scale = cfield.MAPVEC.SCALE;
-        ASSERT_FALSE(screen->drawn.empty());
+        const std::vector<Drawn> good = clipped(Drawn::LINE);
+        ASSERT_FALSE(good.empty());
+        const double dof = cunew.UNEW(1, 2);
         cunew.UNEW(1, 2) = bad;
         for (const char* rec : {"VECTOR,SCALE", "VECTOR,NORM", "VECTOR,SCALE=2"}) {
             record(rec);
-            const std::string before = file("decks/t.err");
+            from = file("decks/t.err").size();
             vec();
             EXPECT_TRUE(screen->drawn.empty()) << rec;
             EXPECT_EQ(cfield.MAPVEC.SCALE, scale) << rec;
-            EXPECT_NE(
-                file("decks/t.err").find("** MAX= NOT A FINITE NUMBER: NO PLOT **", before.size()),
-                std::string::npos)
-                << rec;
+            EXPECT_EQ(cfield.MAPVEC.INORM, 0) << rec;
+            EXPECT_TRUE(said("** MAX= NOT A FINITE NUMBER: NO PLOT **", from)) << rec;
         }
+        // The field mended, the next call draws what the last good one drew.
+        cunew.UNEW(1, 2) = dof;
+        record("VECTOR");
+        vec();
+        expect_same_lines(good);
     }
 }
 
