@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "control/messages.hpp"
 #include "graphics/draw.hpp"
@@ -20,6 +22,7 @@
 #include "records/mesh.hpp"
 #include "records/window.hpp"
 #include "support/convert.hpp"
+#include "support/format.hpp"
 #include "support/squares.hpp"
 
 namespace kavren {
@@ -31,7 +34,7 @@ using field::at;
 constexpr double START_SCALE = 0.10000000149011612;  // single-precision 0.1
 constexpr int RANGE_CAP = 16;                        // intervals a side in the range pass
 constexpr int DRAW_CAP = 32;                         // and in the drawing pass
-constexpr double SHORTEST = 1.000000013351432e-10;   // shorter vectors normalise to points
+constexpr double SHORTEST = 1.000000013351432e-10;   // of the longest: NORM draws a point
 
 // Reads the options; true when this call takes the automatic scale.
 bool read_options(VectorKept& k) {
@@ -62,7 +65,14 @@ bool read_options(VectorKept& k) {
         }
     }
     if (option_field("ARROW") != 0) k.IARROW = 1;
-    if (option_field("NORM") != 0) k.INORM = 1;
+    if (option_field("NORM") != 0) {
+        // Turned on after a plot, NORM draws every vector with the length
+        // that the longest vector of that plot had.
+        if (!first && k.INORM == 0 && std::isfinite(k.VMAX) && k.VMAX > 0.0)
+            k.SCALE =
+                std::min(std::ldexp(k.SCALE * k.VMAX, k.VEXP), std::numeric_limits<double>::max());
+        k.INORM = 1;
+    }
     field::select_set();
     if (option_field("RESET") != 0) {
         k.IZOOM = 0;
@@ -72,16 +82,29 @@ bool read_options(VectorKept& k) {
 }
 
 // The field at the sample points of one element: u, v and the position of
-// point (i, j), i, j = 1..n+1.
+// point (i, j), i, j = 1..n+1, with the vector's length before normalising.
+// Components up to the largest double make a length of up to sqrt(2) times
+// that: where it passes the largest double, len is infinite and half holds
+// half the length; half is 0 elsewhere.
 struct Sampled {
     double x[SAMPLE_LD * SAMPLE_LD], y[SAMPLE_LD * SAMPLE_LD];
     double u[SAMPLE_LD * SAMPLE_LD], v[SAMPLE_LD * SAMPLE_LD];
-    double len[SAMPLE_LD * SAMPLE_LD];  // length before normalising
+    double len[SAMPLE_LD * SAMPLE_LD], half[SAMPLE_LD * SAMPLE_LD];
     NodePoints xnodl;
     int n = 0;
 };
 
-void sample(const VectorKept& k, int nel, const double* u1, const double* u2, int cap, Sampled& s) {
+// Under NORM, the length at or below which a vector is drawn as a point:
+// SHORTEST of the longest vector of the last range pass, so that the
+// picture does not depend on the field's size.
+double point_length(const VectorKept& k) {
+    return std::ldexp(SHORTEST * k.VMAX, k.VEXP);
+}
+
+// Samples element nel; under NORM a vector of length up to shortest is a
+// point.
+void sample(const VectorKept& k, int nel, const double* u1, const double* u2, int cap,
+            double shortest, Sampled& s) {
     int ndofe = 0;
     Arr1<int, 9> ndofl;
     double e1[MAX_ELFUN], e2[MAX_ELFUN];
@@ -97,55 +120,84 @@ void sample(const VectorKept& k, int nel, const double* u1, const double* u2, in
             inter1(ndofl, e1, s.xnodl, xi, eta, u, x, y);
             inter1(ndofl, e2, s.xnodl, xi, eta, v, x, y);
             const double l = length(u, v);
+            const bool beyond = std::isinf(l) && std::isfinite(u) && std::isfinite(v);
+            const double half = beyond ? length(std::ldexp(u, -1), std::ldexp(v, -1)) : 0.0;
             if (k.INORM == 1) {
-                u = l > SHORTEST ? u / l : 0.0;
-                v = l > SHORTEST ? v / l : 0.0;
+                // A length beyond the largest double divides the halved components.
+                const int e = beyond ? 1 : 0;
+                const double d = beyond ? half : l;
+                u = l > shortest ? std::ldexp(u, -e) / d : 0.0;
+                v = l > shortest ? std::ldexp(v, -e) / d : 0.0;
             }
             at(s.x, i, j) = x;
             at(s.y, i, j) = y;
             at(s.u, i, j) = u;
             at(s.v, i, j) = v;
             at(s.len, i, j) = l;
+            at(s.half, i, j) = half;
         }
 }
 
-// One sweep of the range pass; lmax := the longest vector, width := the
-// width of the sample points alone, without the vectors drawn from them.
-// False when no element is taken.
-bool sweep(VectorKept& k, const double* u1, const double* u2, Sampled& s, double& lmax,
-           double& width) {
-    field::Box box;
+// What one sweep of the range pass finds over the taken elements.
+struct Sweep {
+    field::Box box;                       // sample points with the vectors drawn both ways
+    double width = 0.0;                   // width of the sample points alone
+    double lmin = kNoMin, lmax = kNoMax;  // lengths that are doubles
+    double hmin = kNoMin, hmax = kNoMax;  // halves of the lengths beyond the largest double
+    bool finite = true;                   // every component finite
+    double lost = 0.0;                    // else a length they give (infinity or not a number)
+    int taken = 0;                        // elements taken
+};
+
+Sweep sweep(const VectorKept& k, const double* u1, const double* u2, double shortest, Sampled& s) {
+    Sweep w;
     double pmin = kNoMin, pmax = kNoMax;
-    k.VMIN = kNoMin;
-    k.VMAX = kNoMax;
-    lmax = -1e10;
-    int taken = 0;
     each_taken([&](int nel) {
-        ++taken;
-        sample(k, nel, u1, u2, RANGE_CAP, s);
-        box.take(s.xnodl);
+        ++w.taken;
+        sample(k, nel, u1, u2, RANGE_CAP, shortest, s);
+        w.box.take(s.xnodl);
         for (int i = 1; i <= s.n + 1; ++i)
             for (int j = 1; j <= s.n + 1; ++j) {
-                const double l = at(s.len, i, j);
-                lmax = std::max(lmax, l);
-                k.VMIN = std::min(k.VMIN, l);
-                k.VMAX = std::max(k.VMAX, l);
+                const double l = at(s.len, i, j), h = at(s.half, i, j);
+                if (h > 0.0) {
+                    w.hmin = std::min(w.hmin, h);
+                    w.hmax = std::max(w.hmax, h);
+                } else if (std::isfinite(l)) {
+                    w.lmin = std::min(w.lmin, l);
+                    w.lmax = std::max(w.lmax, l);
+                } else {
+                    w.finite = false;
+                    w.lost = l;
+                }
                 const double x = at(s.x, i, j), y = at(s.y, i, j);
                 pmin = std::min(pmin, x);
                 pmax = std::max(pmax, x);
                 const double du = k.SCALE * at(s.u, i, j), dv = k.SCALE * at(s.v, i, j);
-                box.xmin = std::min({box.xmin, x - du, x + du});
-                box.xmax = std::max({box.xmax, x - du, x + du});
-                box.ymin = std::min({box.ymin, y - dv, y + dv});
-                box.ymax = std::max({box.ymax, y - dv, y + dv});
+                w.box.xmin = std::min({w.box.xmin, x - du, x + du});
+                w.box.xmax = std::max({w.box.xmax, x - du, x + du});
+                w.box.ymin = std::min({w.box.ymin, y - dv, y + dv});
+                w.box.ymax = std::max({w.box.ymax, y - dv, y + dv});
             }
     });
-    k.XMIN = box.xmin;
-    k.XMAX = box.xmax;
-    k.YMIN = box.ymin;
-    k.YMAX = box.ymax;
-    width = pmax - pmin;
-    return taken > 0;
+    w.width = pmax - pmin;
+    return w;
+}
+
+// VMIN, VMAX and VEXP from a sweep. A field that is not finite keeps a
+// length that is not as VMAX, and as VMIN too when no length is finite.
+void keep_lengths(VectorKept& k, const Sweep& w) {
+    k.VEXP = 0;
+    if (!w.finite) {
+        k.VMIN = w.lmin < kNoMin ? w.lmin : w.lost;
+        k.VMAX = w.lost;
+    } else if (w.hmax > 0.0) {
+        k.VEXP = 1;
+        k.VMIN = w.lmin < kNoMin ? std::ldexp(w.lmin, -1) : w.hmin;
+        k.VMAX = w.hmax;
+    } else {
+        k.VMIN = w.lmin;
+        k.VMAX = w.lmax;
+    }
 }
 
 // The scale at which the longest vector, of length lmax > 0, spans a
@@ -159,10 +211,82 @@ double automatic_scale(double w, double lmax) {
     return std::min(w / 15.0 / lmax, std::numeric_limits<double>::max());
 }
 
+// The range pass over the taken elements: the vectors' lengths into VMIN,
+// VMAX and VEXP; with the automatic scale asked for, SCALE, so that the
+// longest vector drawn (of length 1 under NORM) spans a fifteenth of the
+// width of the sample points; unzoomed, the extents of the sample points
+// with the vectors drawn from them. While zoomed it runs only for the
+// automatic scale, the one the unzoomed plot takes, and keeps the zoom box.
+// A field that is not finite ends it once VMIN and VMAX say so. False when
+// no element is taken.
+bool range_pass(VectorKept& k, bool automatic, const double* u1, const double* u2, Sampled& s) {
+    Sweep w = sweep(k, u1, u2, 0.0, s);
+    if (w.taken == 0) return false;
+    keep_lengths(k, w);
+    if (!w.finite) return true;
+    // The extents of the sweep also hold the vectors drawn at the
+    // provisional scale, which would make the scale depend on the field's
+    // size beside the mesh's. A zero field keeps its scale.
+    const bool norm = k.INORM == 1;
+    const double swept = k.SCALE;
+    if (automatic && k.VMAX > 0.0)
+        k.SCALE = norm ? automatic_scale(w.width, 1.0)
+                       : std::ldexp(automatic_scale(w.width, k.VMAX), -k.VEXP);
+    if (k.IZOOM != 0) return true;
+    // The extents at the scale taken; under NORM, with the points known.
+    if (k.SCALE != swept || norm) w = sweep(k, u1, u2, point_length(k), s);
+    k.XMIN = w.box.xmin;
+    k.XMAX = w.box.xmax;
+    k.YMIN = w.box.ymin;
+    k.YMAX = w.box.ymax;
+    return true;
+}
+
+// The E editing, w columns and d decimals, of a length 2 half that passes
+// the largest double. Such a length is below 10**309 (at most sqrt(2) times
+// the largest double), so its quotient by 10**308, from 1.79 to 2.55, has
+// its digits and the exponent +01, which becomes +309.
+std::string beyond_text(double half, int w, int d) {
+    const std::string t =
+        fmt::line("(E" + std::to_string(w) + "." + std::to_string(d) + ")", {half / 5e307});
+    return t.substr(0, t.size() - 4) + "+309";
+}
+
+// A length v * 2**VEXP in the E editing, w columns and d decimals.
+std::string length_text(const VectorKept& k, double v, int w, int d) {
+    const double l = std::ldexp(v, k.VEXP);
+    if (std::isfinite(l) || k.VEXP == 0)
+        return fmt::line("(E" + std::to_string(w) + "." + std::to_string(d) + ")", {l});
+    return beyond_text(v, w, d);
+}
+
+// The message "MIN= ... MAX= ..." of the lengths.
+void length_message(const VectorKept& k) {
+    ffldou(0, MSG_LIST,
+           fmt::line("(A5,A12,A6,A12)", {"MIN= ", length_text(k, k.VMIN, 12, 4),
+                                         " MAX= ", length_text(k, k.VMAX, 12, 4)}));
+}
+
+// The legend: "MIN=" and "MAX=" with the lengths, a length beyond the
+// largest double written as the legend writes a value (" 0.212+309"); the
+// set line.
+void length_legend(const VectorKept& k) {
+    const std::pair<const char*, double> lines[] = {{"MIN=", k.VMIN}, {"MAX=", k.VMAX}};
+    for (const auto& [name, v] : lines) {
+        const double l = std::ldexp(v, k.VEXP);
+        if (std::isfinite(l))
+            flegen(name, l);
+        else
+            flegen(name + length_text(k, v, 10, 3), NO_LEGEND_VALUE);
+    }
+    set_legend_line();
+    legend();
+}
+
 void draw_element(const VectorKept& k, int nel, const double* u1, const double* u2, Sampled& s) {
     Arr1<int, 8> neig;
     neigbr(nel, neig);
-    sample(k, nel, u1, u2, DRAW_CAP, s);
+    sample(k, nel, u1, u2, DRAW_CAP, point_length(k), s);
     const int n = s.n;
     for (int i = 1; i <= n + 1; ++i)
         for (int j = 1; j <= n + 1; ++j) {
@@ -196,25 +320,26 @@ void draw_element(const VectorKept& k, int nel, const double* u1, const double* 
 void mapvec(const double* u1, const double* u2) {
     if (check_usable_mesh() != 0) return;
     VectorKept& k = cfield.MAPVEC;
+    // A call that draws nothing leaves the scale, and NORM, as they were.
+    const double kept_scale = k.SCALE;
+    const int kept_norm = k.INORM;
+    auto keep_scale = [&] {
+        k.SCALE = kept_scale;
+        k.INORM = kept_norm;
+    };
     const bool automatic = read_options(k);
     Sampled s;
-    if (k.IZOOM == 0) {
-        double lmax = 0.0, width = 0.0;
-        if (!sweep(k, u1, u2, s, lmax, width)) {
-            nothing_to_draw();
-            return;
-        }
-        // The longest vector spans a fifteenth of the width of the sample
-        // points. The extents of the sweep also hold the vectors drawn at the
-        // provisional scale, which would make the scale depend on the field's
-        // size beside the mesh's. A zero field keeps its scale.
-        if (automatic && lmax > 0.0) {
-            k.SCALE = automatic_scale(width, lmax);
-            sweep(k, u1, u2, s, lmax, width);
-        }
+    if ((k.IZOOM == 0 || automatic) && !range_pass(k, automatic, u1, u2, s)) {
+        keep_scale();
+        nothing_to_draw();
+        return;
+    }
+    length_message(k);
+    if (range_refused(k.VMIN, k.VMAX)) {
+        keep_scale();
+        return;
     }
     k.IROUT = 100;
-    field::range_message(0, k.VMIN, k.VMAX);
     widen_frame(k.XMIN, k.XMAX, cxmin.XMIN, cxmin.XMAX);
     widen_frame(k.YMIN, k.YMAX, cxmin.YMIN, cxmin.YMAX);
     auto drawn = [&](int nel) {
@@ -228,6 +353,7 @@ void mapvec(const double* u1, const double* u2) {
         if (drawn(nel)) ++taken;
     });
     if (taken == 0) {
+        keep_scale();
         nothing_to_draw();
         return;
     }
@@ -241,7 +367,7 @@ void mapvec(const double* u1, const double* u2) {
         if (drawn(nel)) draw_element(k, nel, u1, u2, s);
     });
     clipoff();
-    field::range_legend(k.VMIN, k.VMAX);
+    length_legend(k);
     endpl();
 }
 

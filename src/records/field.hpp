@@ -52,6 +52,7 @@ struct VectorKept {
     int IARROW = 0;                                         // 1 arrows, 0 segments
     int INORM = 0;                                          // 1 every vector of length SCALE
     double VMIN = 0.0, VMAX = 0.0;                          // vector lengths of the last range pass
+    int VEXP = 0;                                           // 1: halves, past the largest double
 };
 
 struct Cfield {

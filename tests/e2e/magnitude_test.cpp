@@ -4,6 +4,7 @@
 // problem at ordinary size, scaled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -57,14 +58,16 @@ double total_value(const std::string& line) {
 //// the vector plot ////
 
 // The square [0, l]^2 (the unit square by default) in 2 x 2 elements of
-// the problem, Dirichlet all round, the exact solution's calculator lines
-// omega, then the records.
+// the problem, boundary b all round (Dirichlet by default), the exact
+// solution's calculator lines omega, then the records.
 std::string square_deck(const std::string& problem, const std::string& omega,
-                        const std::string& records, const std::string& l = "1") {
+                        const std::string& records, const std::string& l = "1",
+                        const std::string& b = "1") {
     return "STANDARD\n" + problem + "\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY," + l +
            ",0,XY," + l + "," + l + ",XY,0," + l +
            "\nEND\nEND\nELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1\n"
-           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
+           "ENDLOOPS\nEND\nBOUNDARY\nBOUNDARY=" + b +
+           ",IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\n"
            "END\nEND\n%\n" +
            omega + "%\n" + records + "QUIT\n";
 }
@@ -113,17 +116,24 @@ TEST(Magnitudes, VectorPlotHasArrowsAndLegendValues) {
     }
 }
 
+// The records of POST's VECTOR level that draw the field, each with
+// LASER=name, after SOLVE: the plot level's records plots.
+std::string vector_plots(const std::string& plots) {
+    return "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\n" + plots + "END\nEND\nEND\n";
+}
+
 // ELASTICITY on the square [0, side]^2 with both components
 // s ((x/side)(y/side) - 0.3): the same field at every side, s times the
-// field on the unit square. POST's vector plot, automatic scale.
-std::string scaled_vector_deck(const std::string& s, const std::string& side) {
+// field on the unit square. POST's vector plot, by default once with the
+// automatic scale into print/v.
+std::string scaled_vector_deck(const std::string& s, const std::string& side,
+                               const std::string& plots = "LASER=V\n") {
     return square_deck("ELASTICITY", "L=" + side + "\nOMEGA=" + s + "*((X/L)*(Y/L)-0.3)\n",
-                       "SOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM,VECTOR\nLASER=V\nEND\nEND\nEND\n",
-                       side);
+                       vector_plots(plots), side);
 }
 
 // The drawing of a plot file: every word outside its texts (the lines that
-// show a text in parentheses), numbers as numbers.
+// show a text in parentheses) and its header comment, numbers as numbers.
 struct Drawing {
     std::vector<std::string> words;
     std::vector<double> numbers;
@@ -132,7 +142,7 @@ Drawing drawing_of(const std::string& ps) {
     Drawing d;
     std::istringstream in(ps);
     for (std::string line; std::getline(in, line);) {
-        if (line.find('(') != std::string::npos) continue;
+        if (line.find('(') != std::string::npos || line.rfind('%', 0) == 0) continue;
         std::istringstream w(line);
         for (std::string t; w >> t;) {
             char* end = nullptr;
@@ -146,16 +156,27 @@ Drawing drawing_of(const std::string& ps) {
     return d;
 }
 
+// The drawing of file got is that of want, texts aside, to the files' 0.1
+// of a page point (0.15: the smaller square's solve rounds a little
+// differently).
+void expect_same_drawing(const std::string& got, const std::string& want) {
+    const Drawing g = drawing_of(got), w = drawing_of(want);
+    EXPECT_EQ(g.words, w.words);
+    ASSERT_EQ(g.numbers.size(), w.numbers.size()) << got;
+    int far = 0;
+    for (std::size_t i = 0; i < w.numbers.size(); ++i)
+        if (std::abs(g.numbers[i] - w.numbers[i]) > 0.15) ++far;
+    EXPECT_EQ(far, 0) << got;
+}
+
 // The automatic scale makes the longest vector a fifteenth of the mesh's
 // width whatever the field's size beside it: u, 1000 u and u / 1000 on the
 // unit square, and u on a square a thousand times smaller, draw the same
-// picture (the file writes page points to 0.1; the smaller square's solve
-// rounds a little differently). Only the legend's values differ.
+// picture. Only the legend's values differ.
 TEST(Magnitudes, VectorPlotIsTheSameForAnySizeOfFieldOrMesh) {
     auto base = run_kavren(colour_job(scaled_vector_deck("1", "1")));
     ASSERT_EQ(base.status, 0) << show(base);
     const std::string ps = base.file("print/v");
-    const Drawing want = drawing_of(ps);
     ASSERT_GE(drawn_segments(ps), 4u * 81u) << ps;
     const double max1 = legend_number(ps, "MAX=");
     struct Case {
@@ -170,14 +191,89 @@ TEST(Magnitudes, VectorPlotIsTheSameForAnySizeOfFieldOrMesh) {
         auto r = run_kavren(colour_job(scaled_vector_deck(c.s, c.side)));
         ASSERT_EQ(r.status, 0) << show(r);
         const std::string other = r.file("print/v");
-        const Drawing got = drawing_of(other);
-        EXPECT_EQ(got.words, want.words);
-        ASSERT_EQ(got.numbers.size(), want.numbers.size()) << other;
-        int far = 0;
-        for (std::size_t i = 0; i < want.numbers.size(); ++i)
-            if (std::abs(got.numbers[i] - want.numbers[i]) > 0.15) ++far;
-        EXPECT_EQ(far, 0) << other;
+        expect_same_drawing(other, ps);
         EXPECT_NEAR(legend_number(other, "MAX=") / c.factor, max1, 1e-3 * max1) << other;
+    }
+}
+
+// NORM draws every vector with the length SCALE, and the automatic scale
+// makes that a fifteenth of the width: the same picture for u, 1000 u and
+// u / 1000, with segments and then with arrows; the legend keeps the
+// lengths before normalising. NORM turned on after a plot with the
+// automatic scale draws every vector as long as that plot's longest: the
+// same picture again.
+TEST(Magnitudes, VectorPlotUnderNormIsTheSameForAnySizeOfField) {
+    const std::string plots = "NORM,LASER=N\nARROW,LASER=A\n";
+    auto base = run_kavren(colour_job(scaled_vector_deck("1", "1", plots)));
+    ASSERT_EQ(base.status, 0) << show(base);
+    ASSERT_GE(drawn_segments(base.file("print/n")), 4u * 81u) << base.file("print/n");
+    const double max1 = legend_number(base.file("print/n"), "MAX=");
+    const Scale kNormScales[] = {{"1000", 1e3}, {"1E-3", 1e-3}};
+    for (const Scale& s : kNormScales) {
+        auto r = run_kavren(colour_job(scaled_vector_deck(s.text, "1", plots)));
+        ASSERT_EQ(r.status, 0) << show(r);
+        for (const char* file : {"print/n", "print/a"}) {
+            SCOPED_TRACE(std::string(s.text) + " " + file);
+            const std::string ps = r.file(file);
+            expect_same_drawing(ps, base.file(file));
+            EXPECT_NEAR(legend_number(ps, "MAX=") / s.value, max1, 1e-3 * max1) << ps;
+        }
+    }
+    auto later = run_kavren(colour_job(scaled_vector_deck("1000", "1", "LASER=V\nNORM,LASER=N\n")));
+    ASSERT_EQ(later.status, 0) << show(later);
+    expect_same_drawing(later.file("print/n"), base.file("print/n"));
+}
+
+// SCALE while zoomed takes the unzoomed plot's automatic scale, from the
+// whole mesh: the zoom then shows the arrows it showed before SCALE, and
+// RESET draws the first picture again, at u and at 1000 u alike.
+TEST(Magnitudes, VectorPlotScaleWhileZoomedIsTheUnzoomedOne) {
+    const std::string plots =
+        "LASER=P0\nZOOM,0,0,0.5,0.5,LASER=P1\nZOOM,0,0,0.5,0.5,LASER=P2\nSCALE,LASER=P3\n"
+        "RESET,LASER=P4\n";
+    auto base = run_kavren(colour_job(scaled_vector_deck("1", "1", plots)));
+    ASSERT_EQ(base.status, 0) << show(base);
+    auto big = run_kavren(colour_job(scaled_vector_deck("1000", "1", plots)));
+    ASSERT_EQ(big.status, 0) << show(big);
+    for (const RunResult* r : {&base, &big}) {
+        SCOPED_TRACE(r == &base ? "u" : "1000 u");
+        EXPECT_NE(drawing_of(r->file("print/p2")).numbers, drawing_of(r->file("print/p0")).numbers);
+        expect_same_drawing(r->file("print/p3"), r->file("print/p2"));
+        expect_same_drawing(r->file("print/p4"), r->file("print/p0"));
+    }
+    for (const char* file : {"print/p3", "print/p4"}) {
+        SCOPED_TRACE(file);
+        expect_same_drawing(big.file(file), base.file(file));
+    }
+}
+
+// Components of 1.5E308 make lengths up to 2.1E308, beyond the largest
+// double: the solve succeeds, and the plot is that of u = x, plain and
+// under NORM, with the longest length in the legend.
+TEST(Magnitudes, VectorPlotOfLengthsBeyondTheLargestDouble) {
+    auto linear = [](const std::string& s) {
+        const std::string omega = "OMEGA=" + s + "*X\nOMEGAX=" + s + "\nOMEGAY=0\n";
+        return run_kavren(colour_job(
+            square_deck("ELASTICITY", omega, vector_plots("LASER=V\nNORM,LASER=N\n"), "1", "3")));
+    };
+    auto ordinary = linear("1");
+    ASSERT_EQ(ordinary.status, 0) << show(ordinary);
+    auto r = linear("1.5E308");
+    ASSERT_EQ(r.status, 0) << show(r);
+    // No message in the error file but the run's end.
+    const Lines err = errors(r);
+    ASSERT_EQ(err.size(), 1u) << show(r);
+    EXPECT_NE(err[0].find("RUN COMPLETED SUCCESSFULLY"), std::string::npos) << show(r);
+    for (const char* file : {"print/v", "print/n"}) {
+        SCOPED_TRACE(file);
+        const std::string ps = r.file(file), want = ordinary.file(file);
+        ASSERT_GE(drawn_segments(ps), 4u * 81u) << ps;
+        expect_same_drawing(ps, want);
+        // sqrt(2) 1.5E308, beyond the largest double, with its exponent.
+        EXPECT_NEAR(legend_number(want, "MAX="), std::sqrt(2.0), 1e-6) << want;
+        const Lines texts = shown_texts(ps);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "MAX= 0.212+309"), texts.end()) << ps;
+        renders(ps);
     }
 }
 

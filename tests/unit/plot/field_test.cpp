@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -561,6 +562,41 @@ class VectorTest : public FieldTest {
     // Lines in the plot area; the vectors of a 1 x 1 mesh at MESH=ON are
     // these less 4N outline segments an element.
     std::size_t lines() const { return segments(); }
+    // A fresh run with the n x 1 mesh of unit squares and the field
+    // (f, 2 f) filled in.
+    void fresh(int n, const std::function<double(double, double)>& f) {
+        reset_database();
+        cfield = Cfield();
+        MeshBuilder b(n, 1);
+        ASSERT_EQ(b.build(), "");
+        fill_solution(f);
+    }
+    // Component 2 := component 1, then both times s: vectors along the
+    // diagonal, of length sqrt(2) s |f|.
+    void diagonal(double s) {
+        for (int r = 1; r <= ICOLU_ROWS; ++r) {
+            cunew.UNEW(r, 1) *= s;
+            cunew.UNEW(r, 2) = cunew.UNEW(r, 1);
+        }
+    }
+    // The legend line that starts with name, "" when none.
+    std::string legend_line(const std::string& name) const {
+        for (const Drawn& d : screen->of(Drawn::TEXT))
+            if (d.text.rfind(name, 0) == 0) return d.text;
+        return "";
+    }
+    // The lines of the plot area are those of want, each end within a pixel.
+    void expect_same_lines(const std::vector<Drawn>& want) const {
+        const std::vector<Drawn> got = clipped(Drawn::LINE);
+        ASSERT_EQ(got.size(), want.size());
+        int far = 0;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            for (std::size_t e = 0; e < 2; ++e)
+                if (std::abs(got[i].points[e].x - want[i].points[e].x) > 1 ||
+                    std::abs(got[i].points[e].y - want[i].points[e].y) > 1)
+                    ++far;
+        EXPECT_EQ(far, 0);
+    }
 };
 
 TEST_F(VectorTest, SampleCountsFollowTheGeneration) {
@@ -685,6 +721,156 @@ TEST_F(VectorTest, FieldsOfAnyMagnitudeHaveVectorsAndLegendValues) {
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_NEAR(shown[0], cfield.MAPVEC.VMIN, 5e-3 * cfield.MAPVEC.VMIN);
         EXPECT_NEAR(shown[1], cfield.MAPVEC.VMAX, 5e-3 * cfield.MAPVEC.VMAX);
+    }
+}
+
+// NORM draws every vector with the length SCALE, so the automatic scale
+// takes 1 for the longest length: a fifteenth of the width of the sample
+// points (2 here) whatever the field's size, and the same picture, with
+// segments or with arrows. NORM turned on after a plot with the automatic
+// scale draws every vector as long as that plot's longest: the same again.
+TEST_F(VectorTest, NormScaleIsAFifteenthOfTheWidthForAnySize) {
+    const double kScales[] = {1.0, 1e3, 1e-3, 1e-200, 1e300};
+    const std::vector<std::vector<const char*>> kRecords = {
+        {"VECTOR,NORM"}, {"VECTOR,NORM,ARROW"}, {"VECTOR", "VECTOR,NORM"}};
+    std::map<std::string, std::vector<Drawn>> want;  // by the last record, at size 1
+    for (const auto& records : kRecords) {
+        for (double s : kScales) {
+            SCOPED_TRACE(::testing::Message() << records.back() << " at size " << s << " after "
+                                              << records.size() - 1 << " records");
+            fresh(2, [s](double x, double) { return s * (x + 1.0); });
+            for (const char* rec : records) {
+                record(rec);
+                vec();
+            }
+            EXPECT_NEAR(cfield.MAPVEC.SCALE, 2.0 / 15.0, 1e-15);
+            if (s == 1.0 && records.size() == 1) {
+                want[records.back()] = clipped(Drawn::LINE);
+                // Plain segments: the first element's 81 vectors (each drawn
+                // there and back), all of one length, before its outline.
+                if (cfield.MAPVEC.IARROW == 0) {
+                    const double len = cfield.MAPVEC.SCALE * iscaler.SCALE;
+                    ASSERT_GT(len, 10.0);
+                    for (std::size_t i = 0; i < 2u * 81u; ++i) {
+                        const Drawn& d = want[records.back()][i];
+                        EXPECT_NEAR(std::hypot(d.points[1].x - d.points[0].x,
+                                               d.points[1].y - d.points[0].y),
+                                    len, 1.5)
+                            << i;
+                    }
+                }
+            } else {
+                expect_same_lines(want[records.back()]);
+            }
+        }
+    }
+}
+
+// SCALE asked for while zoomed takes the scale of the unzoomed plot, from
+// the whole mesh's sample points, and keeps the zoom box; RESET then draws
+// the unzoomed automatic picture again.
+TEST_F(VectorTest, ScaleWhileZoomedIsTheUnzoomedOne) {
+    fresh(2, [](double x, double) { return 1000.0 * (x + 1.0); });
+    record("VECTOR");
+    vec();
+    const double automatic = cfield.MAPVEC.SCALE;
+    const std::vector<Drawn> whole = clipped(Drawn::LINE);
+    record("VECTOR,SCALE=5");
+    vec();
+    record("VECTOR,ZOOM,0.1,0.1,0.4,0.4");
+    vec();
+    record("VECTOR,SCALE");
+    vec();
+    EXPECT_EQ(cfield.MAPVEC.SCALE, automatic);
+    EXPECT_EQ(cfield.MAPVEC.IZOOM, 1);
+    EXPECT_EQ(cfield.MAPVEC.XMIN, 0.1);
+    EXPECT_EQ(cfield.MAPVEC.YMAX, 0.4);
+    EXPECT_LT(cxmin.XMAX, 0.5);
+    record("VECTOR,RESET");
+    vec();
+    EXPECT_EQ(cfield.MAPVEC.IZOOM, 0);
+    EXPECT_EQ(cfield.MAPVEC.SCALE, automatic);
+    expect_same_lines(whole);
+}
+
+// Components near the largest double make lengths beyond it: they are kept
+// halved, the automatic scale is taken from them, and every vector is drawn
+// as that of the same field at ordinary size, plain and under NORM. The
+// message and the legend show the lengths with their whole exponents.
+TEST_F(VectorTest, LengthsBeyondTheLargestDouble) {
+    for (const char* rec : {"VECTOR", "VECTOR,NORM"}) {
+        SCOPED_TRACE(rec);
+        fresh(1, [](double x, double) { return x + 1.0; });
+        diagonal(1.0);
+        record(rec);
+        vec();
+        const std::vector<Drawn> want = clipped(Drawn::LINE);
+        const double scale1 = cfield.MAPVEC.SCALE;
+        // Lengths sqrt(2) 0.85e308 (x + 1): from 1.202e308 to 2.404e308.
+        fresh(1, [](double x, double) { return x + 1.0; });
+        diagonal(0.85e308);
+        record(rec);
+        const std::size_t m = mark();
+        vec();
+        const VectorKept& k = cfield.MAPVEC;
+        EXPECT_EQ(k.VEXP, 1);
+        EXPECT_NEAR(k.VMIN / 0.85e308, std::sqrt(2.0) / 2.0, 1e-12);
+        EXPECT_NEAR(k.VMAX / 0.85e308, std::sqrt(2.0), 1e-12);
+        if (k.INORM == 0) {
+            ASSERT_GT(k.SCALE, 0.0);
+            EXPECT_NEAR(k.SCALE * 0.85e308 / scale1, 1.0, 1e-9);
+        }
+        expect_same_lines(want);
+        EXPECT_NE(since(m).find(" MIN=   0.1202+309 MAX=   0.2404+309"), std::string::npos)
+            << since(m);
+        const std::string min_text = legend_line("MIN=");
+        double shown = 0.0;
+        ASSERT_TRUE(kavren::e2e::label_value(min_text.substr(4), shown)) << min_text;
+        EXPECT_NEAR(shown / 1.202e308, 1.0, 5e-3) << min_text;
+        EXPECT_EQ(legend_line("MAX="), "MAX= 0.240+309");
+    }
+}
+
+// A field whose own values are not finite is refused as the colour plots
+// refuse one: nothing is drawn, and the call changes neither the scale nor
+// NORM; a first call stays a first call.
+TEST_F(VectorTest, FieldNotFiniteIsRefused) {
+    const double kValues[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    auto said = [&](const std::string& message, std::size_t from) {
+        return file("decks/t.err").find(message, from) != std::string::npos;
+    };
+    for (double bad : kValues) {
+        SCOPED_TRACE(bad);
+        // A whole field, and one value among finite ones.
+        fresh(2, [bad](double, double) { return bad; });
+        record("VECTOR");
+        std::size_t from = file("decks/t.err").size();
+        vec();
+        EXPECT_TRUE(screen->drawn.empty());
+        EXPECT_NE(cfield.MAPVEC.IROUT, 100);
+        EXPECT_TRUE(said("** MIN= NOT A FINITE NUMBER: NO PLOT **", from));
+        fill_solution([](double x, double) { return x + 1.0; });
+        record("VECTOR");
+        vec();
+        const double scale = cfield.MAPVEC.SCALE;
+        const std::vector<Drawn> good = clipped(Drawn::LINE);
+        ASSERT_FALSE(good.empty());
+        const double dof = cunew.UNEW(1, 2);
+        cunew.UNEW(1, 2) = bad;
+        for (const char* rec : {"VECTOR,SCALE", "VECTOR,NORM", "VECTOR,SCALE=2"}) {
+            record(rec);
+            from = file("decks/t.err").size();
+            vec();
+            EXPECT_TRUE(screen->drawn.empty()) << rec;
+            EXPECT_EQ(cfield.MAPVEC.SCALE, scale) << rec;
+            EXPECT_EQ(cfield.MAPVEC.INORM, 0) << rec;
+            EXPECT_TRUE(said("** MAX= NOT A FINITE NUMBER: NO PLOT **", from)) << rec;
+        }
+        // The field mended, the next call draws what the last good one drew.
+        cunew.UNEW(1, 2) = dof;
+        record("VECTOR");
+        vec();
+        expect_same_lines(good);
     }
 }
 
