@@ -560,11 +560,12 @@ std::vector<AuxFileCase> aux_file_cases() {
          "INCLUDE,C\nSTANDARD\nHEAT\nEND\nEND\nEND\n",
          {"$INCLUDE,C", "%", "A=1", "%", "# END OF INCLUDE", "STANDARD", "HEAT", "END", "END"}},
         // An evaluator file that leaves calculator mode is still an evaluator
-        // file: its end returns to the deck as "# END OF EVAL".
+        // file: what it gives is logged as "#>" lines, and its end returns to
+        // the deck as "# END OF EVAL".
         {"evaluator_file_with_a_toggle",
          {{"decks/e.eva", "B=2\n%\nSTANDARD\n"}},
          "EVAL,E\nHEAT\nEND\nEND\nEND\n",
-         {"EVAL,E", "#>B=2", "%", "STANDARD", "# END OF EVAL", "HEAT", "END", "END"}},
+         {"EVAL,E", "#>B=2", "#>%", "#>STANDARD", "# END OF EVAL", "HEAT", "END", "END"}},
     };
 }
 
