@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <random>
 #include <sstream>
@@ -342,8 +343,11 @@ Session random_session(unsigned seed) {
     return s;
 }
 
-TEST(History, RandomSessionsReplayToTheSameHistoryAndLog) {
-    for (unsigned seed = 1; seed <= 30; ++seed) {
+// Ten sessions a test, so that each stays well within its time limit.
+class RandomSessions : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomSessions, ReplayToTheSameHistoryAndLog) {
+    for (unsigned seed = 10 * GetParam() + 1; seed <= 10 * GetParam() + 10; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         const Session s = random_session(seed);
         Project p = at_keyboard(s.typed);
@@ -360,7 +364,7 @@ TEST(History, RandomSessionsReplayToTheSameHistoryAndLog) {
         EXPECT_EQ(err.back(), "       TERMINATION OCCURED IN ROUTINE--FFLDIN") << show(r);
         // Empty histories list nothing: the listings are those of the others.
         const auto lists = listings(r);
-        std::vector<std::size_t> shown;  // index in lists of each H, or -1
+        std::vector<std::size_t> shown;  // index in lists of each H, SIZE_MAX for none
         for (std::size_t n : s.listed) shown.push_back(n == 0 ? SIZE_MAX : 0);
         std::size_t next = 0;
         for (std::size_t& i : shown)
@@ -392,6 +396,8 @@ TEST(History, RandomSessionsReplayToTheSameHistoryAndLog) {
         if (::testing::Test::HasFailure()) break;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(History, RandomSessions, ::testing::Range(0u, 3u));
 
 }  // namespace
 }  // namespace kavren::e2e
