@@ -5,6 +5,7 @@
 
 #include "control/command_area.hpp"
 #include "control/messages.hpp"
+#include "control/reader.hpp"
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/window.hpp"
@@ -21,6 +22,21 @@ void mark_command_lines() {
     cinput.CMDLIN(1).col(5) = clac1c.ICALC == 1 ? '%' : '>';
     draw_command_line(1);
     draw_command_line(2);
+}
+
+// A line echoed while an evaluator file is read, as a "#>" line: a replay
+// of the history or of the log passes it by, since the EVAL record, which is
+// echoed as it is, opens the file again and echoes it again. A comment line
+// takes the ">" in its second column, any other line is put after "#>".
+Line80 evaluator_echo(const Line80& line) {
+    if (line.col(1) == '#' || line.col(1) == '$') {
+        Line80 marked = line;
+        marked.col(2) = '>';
+        return marked;
+    }
+    std::string marked("#>");
+    marked.append(line.view());
+    return Line80(marked);
 }
 
 }  // namespace
@@ -61,6 +77,7 @@ void outcom(int lun) {
             for (int i = 1; i <= 80; ++i)
                 if (keep[i]) out.col(c++) = line.col(i);
         }
+        if (reading_evaluator_file()) out = evaluator_echo(out);
         if (cbinrec.IREPLY != 0) continue;
         units::write_line(lun, out.view());
         units::write_record(cinout.LUHIST, cbinrec.NXTREC, out.c.data(), 80);

@@ -28,7 +28,10 @@ std::string read_history_line(int rec) {
 
 void start_replay() {
     cbinrec.IREPLY = 1;
+    // The log holds what the replay echoes and nothing of the lines after
+    // them, also when the replay echoes nothing.
     units::rewind(cinout.LUECHO);
+    units::truncate(cinout.LUECHO);
     cinout.LUIN = cinout.LUHIST;
     replay.lines.clear();
     for (int r = 1; r <= cbinrec.LSTREC; ++r) replay.lines.push_back(read_history_line(r));

@@ -198,6 +198,11 @@ bool refuse_plot_name(const SplitField& f, int k) {
     return true;
 }
 
+// The line that the end of an evaluator file echoes, read as input.
+bool end_of_eval(std::string_view line) {
+    return line.substr(0, line.find_last_not_of(' ') + 1) == "# END OF EVAL";
+}
+
 // What read_raw_line gives.
 enum class RawLine {
     read,     // a line
@@ -530,6 +535,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                     restart = true;
                     break;
                 }
+                // Calculator mode ends with the input, and the log says so:
+                // a replay reads on past the end, and would take what the
+                // next input gave as calculator lines.
+                if (clac1c.ICALC == 1) echo_line("%");
+                clac1c.ICALC = 0;
                 if (luin == cinout.LUKBD) creadst.KBDEND = 1;
                 luin = cinout.LUKBD;
                 iodati.NFIELD = 0;
@@ -547,10 +557,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 break;
             }
             if (line[0] == '#' || line[0] == '$') {
-                if (line[1] != '>' && luin != cinout.LUCONF) {
-                    if (clac1c.ICALC == 1) line[1] = '>';
+                // What an evaluator file echoes ("#>" lines and its end
+                // mark) is passed by in silence: a replay of the history or
+                // of the log opens the file again, which echoes it again.
+                if (line[1] != '>' && luin != cinout.LUCONF && !end_of_eval(line))
                     echo_line(line);
-                }
                 restart = true;
                 break;
             }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "control/reader.hpp"
 
@@ -41,5 +42,27 @@ long store_generation();
 // by that expression itself or a later one. userf_all then asks userf once
 // per variable.
 bool store_carries_over();
+
+// What the store of expressions and the compiler's symbol tables hold at one
+// moment: the numbers of expressions, variables, function references and
+// constants, and the value of each variable then known with its marks (some
+// expression assigns it, userf has warned that none does).
+struct StoreMark {
+    int nexpr = 0;
+    int numvar = 0;
+    int numfun = 0;
+    int numcnst = 0;
+    std::vector<double> values;
+    std::vector<int> assigned;
+    std::vector<int> warned;
+};
+StoreMark mark_store();
+// Puts the store and the symbol tables back as they stood at the mark: every
+// expression entered since is gone with the names it brought in, and the
+// variables known then have their values of then, so that expressions
+// entered again take the slots they had and nothing of the others is left.
+// A history replay starts the store so from where the session's commands
+// started it.
+void restart_store(const StoreMark& mark);
 
 }  // namespace kavren

@@ -340,9 +340,13 @@ void main_menu_options() {
     inithp();
     datab();
     cbinrec.LSTREC = 0;
+    // The store of expressions as the session's commands find it (after
+    // config.sys): a history replay starts it again from here.
+    const StoreMark session_start = mark_store();
     constexpr int MAIN_MENU = 18;
     for (;;) {
         // Loop head: a history replay restarts here.
+        if (cbinrec.IREPLY == 1) restart_store(session_start);
         iodati.INDENT = 1;
         cbinrec.NXTREC = 1;
         cbinrec.IREPLY = 0;

@@ -213,6 +213,15 @@ bool may_read(const std::string& path) {
     return false;
 }
 
+// Cuts the text file of u where it stands: what follows is dropped. Only a
+// regular file has a length to cut; a device or a pipe is left as it stands.
+bool cut_here(Unit& u) {
+    if (std::fflush(u.f) != 0) return false;
+    struct stat st {};
+    return !(fstat(fileno(u.f), &st) == 0 && S_ISREG(st.st_mode) &&
+             ftruncate(fileno(u.f), std::ftell(u.f)) != 0);
+}
+
 }  // namespace
 
 bool is_control(char c) {
@@ -382,13 +391,7 @@ bool write_line(int lun, std::string_view line) {
     if (!u->last_was_write) std::fseek(u->f, 0, SEEK_CUR);
     errno = 0;
     if (u->cut_on_write) {
-        if (std::fflush(u->f) != 0) return note(*u, false);
-        // Only a regular file has a length to cut; a device or a pipe is
-        // written as it stands.
-        struct stat st {};
-        if (fstat(fileno(u->f), &st) == 0 && S_ISREG(st.st_mode) &&
-            ftruncate(fileno(u->f), std::ftell(u->f)) != 0)
-            return note(*u, false);
+        if (!cut_here(*u)) return note(*u, false);
         u->cut_on_write = false;
     }
     u->last_was_write = true;
@@ -405,6 +408,14 @@ void rewind(int lun) {
     std::rewind(u->f);
     u->cut_on_write = u->reclen == 0;
     u->last_was_write = false;
+}
+
+void truncate(int lun) {
+    Unit* u = find(lun);
+    if (!u || u->reclen != 0) return;
+    errno = 0;
+    note(*u, cut_here(*u));
+    u->cut_on_write = false;
 }
 
 bool write_record(int lun, int rec, const void* data, std::size_t len) {

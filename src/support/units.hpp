@@ -123,6 +123,10 @@ Status read_data_lines(int lun, std::vector<std::string>& lines);
 // standard output. False on failure.
 bool write_line(int lun, std::string_view line);
 void rewind(int lun);
+// Cuts the text file open on lun where it stands: what follows it is dropped
+// at once, whether anything is written after or not (rewind, then truncate,
+// empties a file).
+void truncate(int lun);
 
 // Direct access, records numbered from 1. A record shorter than reclen is
 // padded with blanks on writing; reading a record beyond the end gives eof.

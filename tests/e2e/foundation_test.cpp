@@ -265,22 +265,19 @@ TEST(History, NegativeCountReplaysAllButTheLast) {
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
-TEST(History, ReplayOfARefusedLineStillMovesOn) {
-    // Fifty calculator lines take fifty of the 85 free slots of the store; the
-    // replay enters them again, so that the last fifteen are refused (the
-    // store is full) and are not echoed. The replay must go on past them.
+TEST(History, ReplayEntersTheCalculatorLinesInTheSlotsTheyHad) {
+    // Fifty calculator lines take fifty of the 85 free slots of the store;
+    // the replay starts the store again, so that it enters them again in
+    // the same slots and refuses none.
     std::string deck = "%\n";
     for (int i = 0; i < 50; ++i) deck += "A=1\n";
     deck += "%\n# after\n# last\n";
     auto r = run_kavren(project_with_deck(deck, "H,53\nEND\n"), 30);
     EXPECT_FALSE(r.timed_out) << show(r);
     ASSERT_EQ(r.status, 0) << show(r);
-    int refused = 0;
-    for (const auto& l : r.lines("decks/job.err"))
-        refused += l == "  UNABLE TO EVALUATE MORE THAN  100 EXPRESSIONS";
-    EXPECT_EQ(refused, 15) << show(r);
+    EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
     std::vector<std::string> log = {"%"};
-    log.insert(log.end(), 35, "A=1");
+    log.insert(log.end(), 50, "A=1");
     log.insert(log.end(), {"%", "# AFTER"});
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
@@ -563,11 +560,12 @@ std::vector<AuxFileCase> aux_file_cases() {
          "INCLUDE,C\nSTANDARD\nHEAT\nEND\nEND\nEND\n",
          {"$INCLUDE,C", "%", "A=1", "%", "# END OF INCLUDE", "STANDARD", "HEAT", "END", "END"}},
         // An evaluator file that leaves calculator mode is still an evaluator
-        // file: its end returns to the deck as "# END OF EVAL".
+        // file: what it gives is logged as "#>" lines, and its end returns to
+        // the deck as "# END OF EVAL".
         {"evaluator_file_with_a_toggle",
          {{"decks/e.eva", "B=2\n%\nSTANDARD\n"}},
          "EVAL,E\nHEAT\nEND\nEND\nEND\n",
-         {"EVAL,E", "#>B=2", "%", "STANDARD", "# END OF EVAL", "HEAT", "END", "END"}},
+         {"EVAL,E", "#>B=2", "#>%", "#>STANDARD", "# END OF EVAL", "HEAT", "END", "END"}},
     };
 }
 

@@ -409,8 +409,10 @@ TEST_F(GeneratorTest, ReplayUnwindsEveryLevelAtOnce) {
     geometry("GEOMETRY\nNODES\nGRID\nH,1\nPOINT=4,IJ=1,1,2,2\n");
     EXPECT_EQ(cbinrec.IREPLY, 1);
     EXPECT_EQ(ccon.NNODG, 0);
-    // No END was echoed on the way out.
-    EXPECT_EQ(file("decks/t.out"), "GEOMETRY\n   NODES\n      GRID\n");
+    // No END was echoed on the way out: the history holds the three lines,
+    // and the log, emptied for the replay, nothing.
+    EXPECT_EQ(cbinrec.NXTREC, 4);
+    EXPECT_EQ(file("decks/t.out"), "");
 }
 
 }  // namespace

@@ -92,6 +92,25 @@ TEST_F(UnitsTest, WritingModeKeepsTheFileUntilItWrites) {
     EXPECT_EQ(get("log"), "NEW\n");
 }
 
+// A log rewound and cut holds nothing of its old text, whether anything is
+// written after or not; cut after a line, it keeps that line.
+TEST_F(UnitsTest, TruncateDropsWhatFollowsAtOnce) {
+    put("log", "OLD ONE\nOLD TWO\n");
+    ASSERT_TRUE(open_text(LUN, path("log"), Open::create));
+    rewind(LUN);
+    truncate(LUN);
+    flush_all();
+    EXPECT_EQ(get("log"), "");
+    ASSERT_TRUE(write_line(LUN, "NEW ONE"));
+    ASSERT_TRUE(write_line(LUN, "NEW TWO"));
+    rewind(LUN);
+    std::string line;
+    ASSERT_EQ(read_line(LUN, line), Status::ok);
+    truncate(LUN);
+    close(LUN);
+    EXPECT_EQ(get("log"), "NEW ONE\n");
+}
+
 TEST_F(UnitsTest, DirectAccessForReadingOnly) {
     ASSERT_TRUE(open_direct(LUN, path("save"), 8));
     ASSERT_TRUE(write_record(LUN, 1, "ABCDEFGH", 8));
