@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -719,21 +720,27 @@ std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
 // after the first plot and then the second is the window after the second
 // alone, the first plot of the session.
 struct PlotAfterPlot {
+    const char* name;
     const char* deck;
     const char* first;
     const char* second;
 };
 
 const PlotAfterPlot kPlotsAfterPlots[] = {
-    {kSolvedSquare, "twodim", "diserr=2"},
-    {kSolvedSquare, "diserr=2", "twodim"},
+    {"error_map_after_solution", kSolvedSquare, "twodim", "diserr=2"},
+    {"solution_after_error_map", kSolvedSquare, "diserr=2", "twodim"},
     // Sixteen bands: the last label, 0.012375, at 92 percent. The second
     // map takes as many levels as it would alone.
-    {kSolvedSquare, "diserr=3", "diserr=1,level=13"},
+    {"error_map_after_sixteen_bands", kSolvedSquare, "diserr=3", "diserr=1,level=13"},
     // A word field longer than 8 characters is the plot's title.
-    {kSolvedSquare, "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
-    {kSmallSolvedSquare, "profile=bot", "twodim"},
+    {"solution_after_a_long_title", kSolvedSquare,
+     "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
+    {"solution_after_a_profile", kSmallSolvedSquare, "profile=bot", "twodim"},
 };
+
+void PrintTo(const PlotAfterPlot& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class APlotAfterAnother : public MenuMode, public ::testing::WithParamInterface<PlotAfterPlot> {};
 
@@ -761,7 +768,8 @@ TEST_P(APlotAfterAnother, LeavesNothingOfTheTextsOfThePlotBefore) {
     EXPECT_EQ(r.status, 0) << show(r);
 }
 
-INSTANTIATE_TEST_SUITE_P(MenuMode, APlotAfterAnother, ::testing::ValuesIn(kPlotsAfterPlots));
+INSTANTIATE_TEST_SUITE_P(MenuMode, APlotAfterAnother, ::testing::ValuesIn(kPlotsAfterPlots),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A map drawn without its colour scale leaves nothing of the scale of the
 // map before: below the picture, down to the command area, the window's
