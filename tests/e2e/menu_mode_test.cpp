@@ -717,8 +717,8 @@ std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
 // the boxes they belong to: a legend's lines past 130 percent, the last label
 // of a colour scale or of an axis past the frame, a long title past its
 // panel. A plot leaves nothing of the plot before: beside the plot, the window
-// after the first plot and then the second is the window after the second
-// alone, the first plot of the session.
+// after the second plot drawn alone, the session's first, is the window after
+// the first plot and then the second again.
 struct PlotAfterPlot {
     const char* name;
     const char* deck;
