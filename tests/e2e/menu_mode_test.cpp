@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,11 +81,11 @@ class MenuMode : public ::testing::Test {
         const testing::ToolRun t = testing::run_tool(argv, server.display());
         EXPECT_EQ(t.status, 0) << t.err;
     }
-    // Types text and Return in the window (the pointer in it gives it the keys).
+    // Types text and Return in the window (the pointer in it gives it the keys),
+    // in one run of xdotool: "\r" types Return ("\n" would be Linefeed, which
+    // the window ignores).
     void type(const std::string& text) {
-        xdo({"mousemove", "--window", id, "300", "300"});
-        if (!text.empty()) xdo({"type", "--delay", "20", text});
-        xdo({"key", "Return"});
+        xdo({"mousemove", "--window", id, "300", "300", "type", "--delay", "20", text + "\r"});
     }
     void click(int x, int y, int button = 1) {
         xdo({"mousemove", "--window", id, std::to_string(x), std::to_string(y), "click",
@@ -716,49 +717,59 @@ std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
 // the boxes they belong to: a legend's lines past 130 percent, the last label
 // of a colour scale or of an axis past the frame, a long title past its
 // panel. A plot leaves nothing of the plot before: beside the plot, the window
-// after two plots is the window after the second alone.
-TEST_F(MenuMode, APlotLeavesNothingOfTheTextsOfThePlotBefore) {
+// after the second plot drawn alone, the session's first, is the window after
+// the first plot and then the second again.
+struct PlotAfterPlot {
+    const char* name;
+    const char* deck;
+    const char* first;
+    const char* second;
+};
+
+const PlotAfterPlot kPlotsAfterPlots[] = {
+    {"error_map_after_solution", kSolvedSquare, "twodim", "diserr=2"},
+    {"solution_after_error_map", kSolvedSquare, "diserr=2", "twodim"},
+    // Sixteen bands: the last label, 0.012375, at 92 percent. The second
+    // map takes as many levels as it would alone.
+    {"error_map_after_sixteen_bands", kSolvedSquare, "diserr=3", "diserr=1,level=13"},
+    // A word field longer than 8 characters is the plot's title.
+    {"solution_after_a_long_title", kSolvedSquare,
+     "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
+    {"solution_after_a_profile", kSmallSolvedSquare, "profile=bot", "twodim"},
+};
+
+void PrintTo(const PlotAfterPlot& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class APlotAfterAnother : public MenuMode, public ::testing::WithParamInterface<PlotAfterPlot> {};
+
+TEST_P(APlotAfterAnother, LeavesNothingOfTheTextsOfThePlotBefore) {
+    const PlotAfterPlot& c = GetParam();
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
     // The last legend line, at 20 percent, is the last thing a plot draws.
     auto last_line = [](const XwdImage& i) {
         return any(i, pxx(105), pxy(20) - 10, pxx(110), pxy(20), kBlack);
     };
-    // Runs the plots in a new session; the window once the last is drawn.
-    auto after = [&](const char* deck, const std::vector<std::string>& plots,
-                     const std::function<bool(const XwdImage&)>& done) {
-        XwdImage im;
-        EXPECT_TRUE(start(deck)) << show(s->run());
-        for (const std::string& plot : plots) type(plot);
-        type("# drawn");
-        EXPECT_TRUE(logged("# DRAWN")) << show(s->run());
-        im = shot_until(done);
-        const auto r = quit();
-        EXPECT_EQ(r.status, 0) << show(r);
-        return im;
-    };
-    const struct {
-        const char* deck;
-        const char* first;
-        const char* second;
-    } kCases[] = {
-        {kSolvedSquare, "twodim", "diserr=2"},
-        {kSolvedSquare, "diserr=2", "twodim"},
-        // Sixteen bands: the last label, 0.012375, at 92 percent. The second
-        // map takes as many levels as it would alone.
-        {kSolvedSquare, "diserr=3", "diserr=1,level=13"},
-        // A word field longer than 8 characters is the plot's title.
-        {kSolvedSquare, "twodim,ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789abcdef", "twodim"},
-        {kSmallSolvedSquare, "profile=bot", "twodim"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(std::string(c.first) + " then " + c.second);
-        const XwdImage alone = after(c.deck, {c.second}, last_line);
-        ASSERT_TRUE(last_line(alone));
-        const XwdImage both = after(c.deck, {c.first, c.second}, [&](const XwdImage& i) {
-            return beside_plot_differs(i, alone).empty();
-        });
-        EXPECT_EQ(beside_plot_differs(both, alone), "");
-    }
+    ASSERT_TRUE(start(c.deck)) << show(s->run());
+    type(c.second);
+    type("# drawn");
+    ASSERT_TRUE(logged("# DRAWN")) << show(s->run());
+    const XwdImage alone = shot_until(last_line);
+    ASSERT_TRUE(last_line(alone));
+    type(c.first);
+    type(c.second);
+    type("# drawn");
+    ASSERT_TRUE(logged("# DRAWN", 2)) << show(s->run());
+    const XwdImage both =
+        shot_until([&](const XwdImage& i) { return beside_plot_differs(i, alone).empty(); });
+    EXPECT_EQ(beside_plot_differs(both, alone), "");
+    const auto r = quit();
+    EXPECT_EQ(r.status, 0) << show(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(MenuMode, APlotAfterAnother, ::testing::ValuesIn(kPlotsAfterPlots),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A map drawn without its colour scale leaves nothing of the scale of the
 // map before: below the picture, down to the command area, the window's
