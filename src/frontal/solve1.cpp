@@ -168,10 +168,15 @@ int solve1() {
         return refuse(
             fmt::line("('*** SOLOUT: SOLUTION NOT FINITE IN ELEMENT',I7)", {unfinite_solution}));
 
+    // The solution has neq components: the columns after them hold zeros,
+    // whatever another problem or a recovered file left there.
+    for (int k = neq + 1; k <= MXEQNS_MAX; ++k) std::fill_n(&cunew.UNEW(1, k), MAXDOF, 0.0);
     cflags.ISOLVD = 1;
     cflags.IESTIM = 0;
     cflags.ISOLVR = 1;
     csolst.IFAILD = 0;
+    csolst.ISOLRN = 1;
+    ++csolst.NSOLVE;
     return 0;
 }
 

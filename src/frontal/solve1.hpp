@@ -4,8 +4,10 @@
 
 namespace kavren {
 
-// Solves the current problem on the current mesh into UNEW. On success
-// ISOLVD, IESTIM, ISOLVR := 1, 0, 1 and the result is 0. A refused solve
+// Solves the current problem on the current mesh into UNEW: its NREQNS
+// columns, and zeros in the others. On success ISOLVD, IESTIM, ISOLVR :=
+// 1, 0, 1, the solution is marked solved in this run (ISOLRN) as a new
+// generation (NSOLVE), and the result is 0. A refused solve
 // (no usable mesh, a solver error, an element the element routines refuse or
 // whose matrix or load holds a value that is not finite, a solution that is
 // not finite) shows its messages, leaves UNEW and the flags as they were with

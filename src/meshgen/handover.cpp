@@ -36,6 +36,8 @@ namespace {
 void forget_previous_mesh() {
     mesh_changed();
     csolst.IFAILD = 0;
+    // Zeros in place of the solution: errors measured before are of another.
+    ++csolst.NSOLVE;
     // Only the rows that a dof can address (1..MAXDOF) ever hold a value;
     // the rest of each column is never touched, so it costs no memory.
     for (int k = 1; k <= MXEQNS_MAX; ++k) {

@@ -54,12 +54,22 @@ struct Cflags {
     int ISLVDF = 0;  // 1 when iterative solver defaults are stored
     int IFLAG6 = 0;  // spare
 };
-// Outcome of the last solve, apart from the saved flags: 1 when it failed, so
-// that nothing measures or adapts the solution held before it as the current
-// one; 0 after a solve that succeeded and when a hand-over or a recovery
-// replaces the solutions.
+// What is known of the solution held, apart from the saved flags; none of it
+// travels with the save file.
 struct Csolst {
+    // 1 when the last solve failed, so that nothing measures or adapts the
+    // solution held before it as the current one; 0 after a solve that
+    // succeeded and when a hand-over or a recovery replaces the solutions.
     int IFAILD = 0;
+    // 1 when the solution held was computed by a solve of this run, 0 when a
+    // recovery brought it. Read only together with ISOLVD, which every change
+    // of the problem, the mesh, the boundary kinds or the calculator's
+    // definitions clears: with it, SOLVE may find nothing to recalculate.
+    int ISOLRN = 0;
+    // The generation of the solution held: one more at every solve that
+    // succeeded, every recovery and every hand-over of a new mesh, so that
+    // errors measured on one solution are told from those of the next.
+    long NSOLVE = 0;
 };
 struct Cestdefs {
     Arr1<double, 10> ESTDEF;  // estimator defaults

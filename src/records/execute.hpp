@@ -29,10 +29,12 @@ struct Cexecute {
     Arr1<double, MAXSLOT> errors_l2;
     Arr1<double, MAXSLOT> errors_h1;
     Arr1<double, MAXSLOT> errors_ma;
-    // The mesh the last ERREST measured: 1 once an ERREST has run, and the
-    // fingerprint of its active elements and their nicknames.
+    // What the last ERREST measured: 1 once an ERREST has run, the
+    // fingerprint of its mesh (the active elements and their nicknames), and
+    // the generation of the solution (NSOLVE of csolst).
     int IERRMSH = 0;
     unsigned long long ERRMESH = 0;
+    long ERRSOL = 0;
 };
 
 extern Cexecute cexecute;

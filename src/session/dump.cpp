@@ -52,6 +52,7 @@
 #include "records/mesh.hpp"
 #include "records/problem.hpp"
 #include "records/savefile.hpp"
+#include "session/problem_modules.hpp"
 #include "support/convert.hpp"
 #include "support/units.hpp"
 
@@ -769,6 +770,13 @@ int dumpin(double* uold, double* unew, int icolu, const std::string& fname) {
     kavren::icolu.ICOLU = icolu;
     cmshst.INOMSH = 0;
     csolst.IFAILD = 0;
+    // The file's solution comes back with its mark (ISOLVD) for POST, unless
+    // it has other equations than the chosen problem, whose solution it then
+    // is not. Either way it was not solved in this run: the file cannot tell
+    // what exact solution it was made for, so SOLVE solves.
+    if (ceqsys.NREQNS != problem_equations()) cflags.ISOLVD = 0;
+    csolst.ISOLRN = 0;
+    ++csolst.NSOLVE;
     return 0;
 }
 

@@ -22,6 +22,8 @@ int dumpout(double* uold, double* unew, int icolu, const std::string& fname);
 // Reads the save file fname into the database and the arrays. The whole
 // stream is read and checked before anything changes. 0 done (the recovered
 // mesh is usable); 1 refused, with a message, and every record as before.
+// The recovered solution keeps the file's mark ISOLVD only when its number
+// of equations is the chosen problem's; either way the next SOLVE solves.
 int dumpin(double* uold, double* unew, int icolu, const std::string& fname);
 
 // Results of rebuf.

@@ -177,17 +177,32 @@ unsigned long long mesh_fingerprint() {
     return h;
 }
 
+// True when the errors of the last ERREST are those of the solution held on
+// the current mesh: no solve, recovery or new mesh since, and the mesh as
+// it measured it.
+bool errors_current() {
+    const Cexecute& d = cexecute;
+    return d.IERRMSH == 1 && d.ERRSOL == csolst.NSOLVE && d.ERRMESH == mesh_fingerprint();
+}
+
 // The error map of the kind chosen (1 L2, 2 H1, 3 maximum; another draws
-// nothing), after a warning when the errors were not measured on this mesh.
+// nothing), after a warning when the errors are not current.
 void display_errors(Cexecute& d) {
     double* err = d.IERKIND == 1   ? d.errors_l2.data()
                   : d.IERKIND == 2 ? d.errors_h1.data()
                   : d.IERKIND == 3 ? d.errors_ma.data()
                                    : nullptr;
     if (err == nullptr || check_usable_mesh() != 0) return;
-    if (d.IERRMSH != 1 || d.ERRMESH != mesh_fingerprint())
-        ffldou(0, MSG_ERROR, "*** WARNING: ERRORS ARE NOT CURRENT ***");
+    if (!errors_current()) ffldou(0, MSG_ERROR, "*** WARNING: ERRORS ARE NOT CURRENT ***");
     diserr(err);
+}
+
+// False, with the refusal, when the errors are not current: an adaptive step
+// would choose its elements by the errors of another mesh or solution.
+bool errors_for_adapting() {
+    if (errors_current()) return true;
+    ffldou(0, MSG_ERROR, "*** ERRORS ARE NOT CURRENT: NOTHING ADAPTED, ERREST FIRST ***");
+    return false;
 }
 
 void perform(int action) {
@@ -219,6 +234,7 @@ void perform(int action) {
                 errexact(d.errors_l2, d.errors_h1, d.errors_ma);
                 d.IERRMSH = 1;
                 d.ERRMESH = mesh_fingerprint();
+                d.ERRSOL = csolst.NSOLVE;
             }
             break;
         case ACT_DISERR:
@@ -226,7 +242,7 @@ void perform(int action) {
             break;
         case ACT_ADAPTH:
         case ACT_ADAPTP:
-            if (check_usable_mesh() != 0 || !solution_current()) break;
+            if (check_usable_mesh() != 0 || !solution_current() || !errors_for_adapting()) break;
             // The new dofs take their values in both solutions, whatever the
             // last solve or mesh level left in IDEC.
             cdec.IDEC = 1;

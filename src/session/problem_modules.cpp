@@ -42,6 +42,10 @@ constexpr int BCONDS_MENU = 8;  // menus 9.. follow, one per kind
 constexpr int SOLVE_MENU = 29;
 constexpr int ITERATIVE_MENU = 50;
 
+// The equations of the standard problems.
+constexpr int ELASTICITY_EQUATIONS = 2;
+constexpr int HEAT_EQUATIONS = 1;
+
 // Iterative solver parameters as the ITERATIVE sub-menu starts them.
 constexpr double EPS_START = 9.999999747378752e-05;  // 1.0E-4 in single precision
 
@@ -56,6 +60,21 @@ void nothing_changed(const char* second) {
     ffldou(0, MSG_ERROR, second);
 }
 
+// True when a solve would compute again the solution held: it was solved in
+// this run and nothing it depends on has changed since. A recovered solution
+// may be current for POST, but the file cannot tell what exact solution it
+// was made for, so SOLVE computes it anew.
+bool solved_unchanged() {
+    return cflags.ISOLVD == 1 && csolst.ISOLRN == 1;
+}
+
+// The equation system of another problem: the solution held belongs to the
+// problem chosen before, so POST and the estimator take it as not current,
+// and SOLVE solves.
+void problem_changed() {
+    cflags.ISOLVD = 0;
+}
+
 //// STANDARD and CUSTOM ////
 
 void standard_list() {
@@ -63,7 +82,12 @@ void standard_list() {
           " HEAT         PARTIAL DIFFERENTIAL EQUATION", " END          RETURN TO MAIN MENU"});
 }
 
+// The same problem chosen again over the equations held (a recovered file
+// brings its own) keeps its solution; any other choice does not.
 void choose_standard(int neq, int mxeqns, int isymet, int iprob) {
+    const bool same = cmode.ICUSTM == 0 && cmode.IPROB == iprob && ceqsys.NREQNS == neq &&
+                      csymet.ISYMET == isymet;
+    if (!same) problem_changed();
     ceqsys.NREQNS = neq;
     ceqsys.MXEQNS = mxeqns;
     ceqsys.MXPROB = mxeqns;
@@ -89,8 +113,18 @@ int custom_problem() {
     return 0;
 }
 
+// The number of equations of customised problem i, within the tables.
+int custom_equations(int i) {
+    return std::clamp(custo.CUSNEQ(i), 1, MAX_EQNS);
+}
+
+// The same problem chosen again over the equations held (a recovered file
+// brings its own) keeps its solution; any other choice does not.
 void choose_custom(int i) {
-    const int neq = std::clamp(custo.CUSNEQ(i), 1, MAX_EQNS);
+    const int neq = custom_equations(i);
+    const bool same = cmode.ICUSTM == 1 && cmode.IPROB == i && ceqsys.NREQNS == neq &&
+                      csymet.ISYMET == custo.CUSSYM(i);
+    if (!same) problem_changed();
     ceqsys.NREQNS = neq;
     ceqsys.MXEQNS = neq;
     ceqsys.MXPROB = neq;
@@ -293,7 +327,7 @@ void iterative() {
                 return LevelStep::next;
             }
             echo();
-            if (cflags.ISOLVD == 1 && cflags.ISOLVR == 3) {
+            if (solved_unchanged() && cflags.ISOLVR == 3) {
                 unchanged_defaults = true;
                 return LevelStep::leave;
             }
@@ -325,7 +359,7 @@ void iterative() {
         leave_both();
         return;
     }
-    if (!changed && cflags.ISOLVD == 1 && cflags.ISOLVR == 3) {
+    if (!changed && solved_unchanged() && cflags.ISOLVR == 3) {
         nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
         leave_both();
         return;
@@ -351,10 +385,10 @@ void standard() {
     const CommandLevel level{.menu = STANDARD_MENU, .help_topic = STANDARD_MENU, .indent = 0};
     level_loop(level, [](int ierr) {
         if (chkfld("ELASTICITY", 1)) {
-            choose_standard(2, 4, 1, 1);
+            choose_standard(ELASTICITY_EQUATIONS, 4, 1, 1);
             process();
         } else if (chkfld("HEAT", 1)) {
-            choose_standard(1, 2, 2, 2);
+            choose_standard(HEAT_EQUATIONS, 2, 2, 2);
             process();
         } else {
             unknown_word(ierr, 0, "*** UNKNOWN OPTION ***", "STANDARD", standard_list);
@@ -467,7 +501,7 @@ void solve() {
             }
             echo();
             iodati.INDENT -= 3;
-            if (cflags.ISOLVD == 1)
+            if (solved_unchanged())
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
             else
                 solve_with(cflags.ISOLVR);
@@ -476,7 +510,7 @@ void solve() {
         if (chkfld("FRONTAL", 1)) {
             echo();
             iodati.INDENT -= 3;
-            if (cflags.ISOLVD == 1 && cflags.ISOLVR == 1) {
+            if (solved_unchanged() && cflags.ISOLVR == 1) {
                 nothing_changed(" NO NEED TO RECALCULATE SOLUTION. ");
             } else {
                 cdec.IDEC = 0;
@@ -491,6 +525,14 @@ void solve() {
         unknown_word(ierr, 0, "** UNKNOWN OPTION **", "SOLVE", solver_list);
         return LevelStep::next;
     });
+}
+
+int problem_equations() {
+    if (cmode.ICUSTM == 1)
+        return cmode.IPROB >= 1 && cmode.IPROB <= custo.NCUST ? custom_equations(cmode.IPROB) : 0;
+    if (cmode.IPROB == 1) return ELASTICITY_EQUATIONS;
+    if (cmode.IPROB == 2) return HEAT_EQUATIONS;
+    return 0;
 }
 
 int getsoln(int isol) {

@@ -55,6 +55,8 @@ const std::vector<std::string> kTotalsXY = {
 
 const std::string kClosing = "\n\n   ***** RUN COMPLETED SUCCESSFULLY *****\n";
 
+const char* const kNotAdapted = " *** ERRORS ARE NOT CURRENT: NOTHING ADAPTED, ERREST FIRST ***";
+
 TEST(Execute, MenuAndErrestOnAFreshMesh) {
     auto r = run_kavren(with_deck(kSquare + std::string(kOmegaXY) + kEnter2 + "ERREST\nQUIT\n"));
     ASSERT_EQ(r.status, 0) << show(r);
@@ -117,11 +119,12 @@ TEST(Execute, LastActionWordWinsAndAnEmptyRecordRepeatsIt) {
     // SOLVE,ERREST ran ERREST only, and the empty record ran it again.
     EXPECT_EQ(count(out, " ENTER FRONTAL SOLVER..."), 0) << show(r);
     EXPECT_EQ(count(out, kTotalsXY[2]), 2) << show(r);
-    // The adaptive steps work on the errors of the last ERREST (enrichment keeps
-    // the element slots, so both steps select the same elements): of the four
-    // elements with equal errors three carry more than 0.9 of the total.
-    EXPECT_EQ(count(out, " ELEMENTS TO BE REFINED:"), 2) << show(r);
-    EXPECT_EQ(count(out, " IEL= 2"), 2) << show(r);
+    // The first adaptive step works on the errors of the last ERREST: of the
+    // four elements with equal errors three carry more than 0.9 of the total.
+    // The second finds them measured on the mesh before the first, and refuses.
+    EXPECT_EQ(count(out, " ELEMENTS TO BE REFINED:"), 1) << show(r);
+    EXPECT_EQ(count(out, " IEL= 2"), 1) << show(r);
+    EXPECT_EQ(count(errors(r), kNotAdapted), 1) << show(r);
     auto log = r.lines("decks/job.out");
     // The empty record is logged as the action it repeated.
     for (const char* rec : {"SOLVE,ERREST", "ERREST", "DISERR", "DISERR,GLOBAL"})
@@ -165,7 +168,14 @@ const RecordCase kRecordCases[] = {
     {"at_from_an_include_file", "INCLUDE,AT\n", {" ** UNKNOWN ACTION: @"}, 1, 0, {"ERREST"}, ""},
     {"option_word_before_an_action", "COLOR,ERREST\n", {}, 2, 0, {"ERREST", "COLOR,ERREST"}, ""},
     {"empty_record_repeats", ",\n", {}, 2, 0, {"ERREST", "ERREST"}, ""},
-    {"empty_record_repeats_adaptp", "ADAPTP\n,\n", {}, 1, 2, {"ERREST", "ADAPTP", "ADAPTP"}, ""},
+    // The repeat finds the errors of the mesh before the first step: refused.
+    {"empty_record_repeats_adaptp",
+     "ADAPTP\n,\n",
+     {kNotAdapted},
+     1,
+     1,
+     {"ERREST", "ADAPTP", "ADAPTP"},
+     ""},
     {"h_lists_after_adaptp",
      "ADAPTP\nH\n",
      {},
@@ -229,11 +239,16 @@ TEST(Execute, QuestionMarkGivesHelpWithoutRepeatingTheAction) {
     EXPECT_EQ(count(out, " SELECT ACTION:"), 3) << show(r);
 }
 
-TEST(Execute, AdaptiveStepsBeforeAnyErrestSelectNothing) {
-    auto r = run_kavren(with_deck(kSquare + std::string(kEnter2) + "ADAPTH\nADAPTP\nQUIT\n"));
+// Before any ERREST the errors are not current: the adaptive steps refuse.
+// Errors that are all zero (no solution, no exact solution) select nothing.
+TEST(Execute, AdaptiveStepsBeforeAnyErrestRefuseAndOnZeroErrorsSelectNothing) {
+    auto r = run_kavren(with_deck(kSquare + std::string(kEnter2) +
+                                  "ADAPTH\nADAPTP\nERREST\nADAPTH\nADAPTP\nQUIT\n"));
     ASSERT_EQ(r.status, 0) << show(r);
     EXPECT_EQ(count(r.out_lines(), " NO ELEMENT SELECTED"), 2) << show(r);
-    EXPECT_EQ(r.file("decks/job.err"), kClosing) << show(r);
+    EXPECT_EQ(count(r.out_lines(), " TOTAL NDOF=     9    log10=0.9542E+00"), 1) << show(r);
+    const std::string refusal = std::string(kNotAdapted) + "\n";
+    EXPECT_EQ(r.file("decks/job.err"), refusal + refusal + kClosing) << show(r);
 }
 
 TEST(Execute, WithoutAMeshTheMeshActionsRefuseAndTheDriverReadsOn) {

@@ -102,6 +102,17 @@ void expect_same(const Logical& a, const Logical& b) {
 }
 
 
+// The problem a session chose: customised problem iprob of neq equations,
+// or (icustm 0) standard problem iprob.
+void choose_problem(int icustm, int iprob, int neq = 0) {
+    cmode.ICUSTM = icustm;
+    cmode.IPROB = iprob;
+    if (icustm == 1) {
+        custo.NCUST = iprob;
+        custo.CUSNEQ(iprob) = neq;
+    }
+}
+
 //// fixture ////
 
 class DumpTest : public ReaderTest {
@@ -113,6 +124,8 @@ class DumpTest : public ReaderTest {
         std::ofstream(dir / "kbd.txt") << std::string(200, '\n');
         units::open_text(units::STDIN_UNIT, "kbd.txt", units::Open::existing);
         cflnam.FLNAM(4) = "data/t.sav";
+        // ELASTICITY chosen: the synthetic stream's two equations.
+        choose_problem(0, 1);
     }
     std::string errors() { return file("decks/t.err"); }
     int save(const std::string& name, int unform = 0) {
@@ -149,6 +162,7 @@ void build_mixed_mesh() {
     ASSERT_EQ(b.build(), "");
     ASSERT_TRUE(database_consistent());
     fill_random_solution(7);
+    choose_problem(1, 1, 3);
     ceqsys.NREQNS = 3;
     for (int i = 1; i <= 4; ++i)
         for (int j = 1; j <= 4; ++j) ceqsys.ICOUPL(i, j) = 10 * i + j;
@@ -394,6 +408,29 @@ void expect_synthetic_mesh() {
     EXPECT_EQ(ceqsys.ICOUPL(3, 2), 32);
     EXPECT_EQ(cbound.IBKIND(2), 7);
     EXPECT_EQ(cflags.IFLAG6, 5);
+}
+
+// The file's solution, of two equations and marked current, is current
+// after a recovery only under a problem of two equations; in no case does it
+// count as solved in this run, and each recovery is a new generation.
+TEST_F(DumpTest, ARecoveredSolutionIsCurrentOnlyUnderAProblemOfItsEquations) {
+    Synthetic().build().write("data/s.sav");
+    struct Case {
+        int icustm, iprob, neq, isolvd;
+    };
+    for (const Case c : {Case{0, 0, 0, 0}, Case{0, 2, 0, 0}, Case{0, 1, 0, 1}, Case{1, 1, 3, 0},
+                         Case{1, 2, 2, 1}}) {
+        choose_problem(c.icustm, c.iprob, c.neq);
+        cflags = Cflags();
+        csolst.ISOLRN = 1;
+        const long generation = csolst.NSOLVE;
+        ASSERT_EQ(recover("data/s.sav"), 0) << errors();
+        EXPECT_EQ(ceqsys.NREQNS, 2);
+        EXPECT_EQ(cflags.ISOLVD, c.isolvd) << c.icustm << " " << c.iprob;
+        EXPECT_EQ(cflags.ISOLVR, 1);
+        EXPECT_EQ(csolst.ISOLRN, 0);
+        EXPECT_NE(csolst.NSOLVE, generation);
+    }
 }
 
 TEST_F(DumpTest, TheEstimateAndSettingBlocksAreReadAndWrittenBack) {

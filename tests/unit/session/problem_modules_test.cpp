@@ -148,11 +148,27 @@ TEST_F(ProblemTest, DefaultsNeedStoredDefaults) {
 TEST_F(ProblemTest, NothingChangedLeavesTheSolverMenu) {
     cflags.ISOLVD = 1;
     cflags.ISOLVR = 1;
+    csolst.ISOLRN = 1;
     enter("SOLVE\nFRONTAL\nNEXT\n", solve);
     ASSERT_EQ(read(), 0);
     EXPECT_TRUE(chkfld("NEXT", 1));  // the solver menu was left after FRONTAL
     const std::vector<std::string> expected = {" NOTHING HAS BEEN CHANGED SINCE LAST SOLUTION!",
                                                " NO NEED TO RECALCULATE SOLUTION."};
+    EXPECT_EQ(errors(), expected);
+}
+
+// A solution marked current that no solve of this run computed (a recovered
+// one) is solved again: here the solve finds no mesh.
+TEST_F(ProblemTest, ARecoveredSolutionIsSolvedAgain) {
+    cflags.ISOLVD = 1;
+    cflags.ISOLVR = 1;
+    csolst.ISOLRN = 0;
+    enter("SOLVE\nFRONTAL\nSOLVE\nDEFAULT\n", solve);
+    ASSERT_EQ(read(), 0);
+    solve();
+    const std::vector<std::string> expected = {
+        "*** NO MESH HAS BEEN DEFINED: USE GEOMETRY FIRST ***",
+        "*** NO MESH HAS BEEN DEFINED: USE GEOMETRY FIRST ***"};
     EXPECT_EQ(errors(), expected);
 }
 
