@@ -378,7 +378,13 @@ TEST_F(XWindowTest, MenuLabelsAndTheLegendAreDrawnWholeAtTheStartUpSize) {
     cinout.LUIN = cinout.LUKBD;
     blkmen();
     open();
+    // 9x15 is loaded as asked, with its trace; the font fitted in its place
+    // is put there without a word.
+    ::testing::internal::CaptureStdout();
     drwind();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "at 01 access to font successful2 access to font successfull3 access to font "
+              "successfull");
     mstack.MTITLE(1) = Chars<10>("MAIN");
     mstack.MTLEN(1) = 4;
     mstack.MTITLE(2) = Chars<10>("ANALYSIS");
