@@ -264,6 +264,19 @@ void mclipend() {
     if (screen_on()) dclipend();
 }
 
+void mfitfont(const std::vector<std::string>& lines, int ix1, int ix2) {
+    if (!screen_on()) return;
+    std::vector<FitText> texts;
+    texts.reserve(lines.size());
+    for (const std::string& line : lines) texts.push_back({line, ix1, ix2});
+    dfitfont(texts);
+}
+
+void mfitend() {
+    // What mfitfont put in place goes, whatever became of the screen since.
+    dfitend();
+}
+
 void mclrbox(int ix1, int iy1, int ix2, int iy2) {
     if (screen_on()) dclrbox(ix1, iy1, ix2, iy2);
 }

@@ -12,7 +12,9 @@
 // fills, NGRAY; calls start1; draws; calls endpl.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavren {
 
@@ -57,6 +59,12 @@ void mfont(int n);
 // back.
 void mclipbox(int ix1, int iy1, int ix2, int iy2);
 void mclipend();
+// Screen only: until mfitend, texts are drawn in a font in which each of
+// lines, drawn from ix1 percent, ends by ix2 percent: the screen font when
+// they fit in it, otherwise the largest font of the server that fits them
+// (dfitfont).
+void mfitfont(const std::vector<std::string>& lines, int ix1, int ix2);
+void mfitend();
 // Screen only: the box of percent corners in the window's background,
 // without outline, whatever the palette: what lay there goes.
 void mclrbox(int ix1, int iy1, int ix2, int iy2);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control/command_area.hpp"
 #include "control/menu.hpp"
@@ -40,20 +41,48 @@ std::string_view trimmed(std::string_view text) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+// The left and right edges, percent, of the buttons of column col (1 the
+// fixed buttons, 2 the menu) with inset pad.
+int button_left(int pad, int col) {
+    return col == 1 ? 103 + pad : 115 + pad;
+}
+int button_right(int pad, int col) {
+    return col == 1 ? 113 - pad : 128 - pad;
+}
+
+const char* const kFixedLabels[3] = {"HELP", "HIST", "END"};
+const char* const kScrollLabels[2] = {"UP", "DOWN"};
+
+// Every label the column can show, each with the span of its button: the
+// fixed and scroll buttons, OPTIONS, and the titles and entries of every menu
+// of the table (a path title is a menu's title).
+std::vector<FitText> column_labels() {
+    std::vector<FitText> labels;
+    auto add = [&](int pad, int col, std::string_view text) {
+        labels.push_back(
+            {std::string(trimmed(text)), button_left(pad, col) + 1, button_right(pad, col)});
+    };
+    for (const char* t : kFixedLabels) add(1, 1, t);
+    for (const char* t : kScrollLabels) add(2, 1, t);
+    add(0, 2, "OPTIONS");
+    for (int m = 1; m <= cmenu.NMENU && cmenu.MFIRST(m) != 0; ++m)
+        for (int i = 1; i <= menu_entries(m); ++i) add(0, 2, entry(m, i));
+    return labels;
+}
+
 }  // namespace
 
 //// menu column ////
 
 void menubox(int pad, int col, int row, int istyle, std::string_view text, int istate) {
-    const int x1 = col == 1 ? 103 + pad : 115 + pad;
-    const int x2 = col == 1 ? 113 - pad : 128 - pad;
+    const int x1 = button_left(pad, col), x2 = button_right(pad, col);
     ddrbut(x1, 86 - 3 * row, x2, 89 - 3 * row, istyle, istate);
     mtcolor(machine.ICOLOR == 1 || istyle == 1 ? 0 : 1, 1);
     const std::string_view t = trimmed(text);
     mmovt(x1 + 1, 87 - 3 * row);
-    // The font does not scale with the window: a label too long for its
-    // button is cut at the button's edges, where the next button's repaint
-    // covers all it drew.
+    // The window's font is fitted to the labels; where none fits, a label too
+    // long for its button is cut at the button's edges, where the next
+    // button's repaint covers all it drew.
     mclipbox(x1, 86 - 3 * row, x2, 89 - 3 * row);
     mtext(t, static_cast<int>(t.size()));
     mclipend();
@@ -69,10 +98,8 @@ void clmenu(int menu) {
 void drmenu_column(int menu) {
     if (clmap.MAPMOD != 0) colormap(0);
     const int d = column_depth();
-    const char* fixed[3] = {"HELP", "HIST", "END"};
-    for (int i = 1; i <= 3; ++i) menubox(1, 1, i, 2, fixed[i - 1], 1);
-    menubox(2, 1, 6, 3, "UP", 1);
-    menubox(2, 1, 7, 3, "DOWN", 1);
+    for (int i = 1; i <= 3; ++i) menubox(1, 1, i, 2, kFixedLabels[i - 1], 1);
+    for (int i = 1; i <= 2; ++i) menubox(2, 1, 5 + i, 3, kScrollLabels[i - 1], 1);
     menubox(0, 2, 0, 4, "OPTIONS", 1);
     for (int i = 1; i <= d; ++i)
         menubox(0, 2, i, 5,
@@ -330,6 +357,9 @@ void drwind() {
     mdrbox(0, 2, 100, 17, 1);
     mdrbox(100, 2, 133, 100, -k);
     logo();
+    // The font asked for next is fitted to the column's labels, now and
+    // after every resize.
+    dfitlabels(column_labels());
     mfont(4);
     for (int k = 1; k <= 4; ++k) cinput.SHOWN(k).clear();
     for (int i = 1; i <= 4; ++i) {

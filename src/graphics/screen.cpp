@@ -1,6 +1,7 @@
 #include "graphics/screen.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ bool g_keep = false;             // the plot clip leaves out g_keep_box
 PixelBox g_keep_box;             // bottom-left and top-right corner
 std::string g_last_text;         // the text drawn last, and where
 Pixel g_last_at;
+
+std::string g_asked;            // the font dfont asked for last; empty: none yet
+std::string g_font;             // the window's font; empty: the server's default
+std::vector<FitText> g_labels;  // what the window's font must show whole
+bool g_fitted = false;          // dfitfont put another font in place until dfitend
 
 //// palettes ////
 
@@ -442,6 +448,85 @@ void dtext(std::string_view text, int n) {
     g_last_at = g_text;
 }
 
+//// fonts ////
+
+namespace {
+
+// The misc fixed fonts of the base fonts, largest first.
+constexpr const char* kLadder[] = {"10x20", "9x15", "8x13", "7x13", "6x13", "6x10", "5x8"};
+// Percent that the column's rows, the legend's lines and the command area's
+// lines are apart.
+constexpr int kRowPitch = 3;
+
+// How texts fit in a font: whether the server has it, how far the widest
+// runs past its edge (zero or less: none does), and whether its rows fit.
+struct Fit {
+    bool present = false;
+    int overflow = 0;
+    bool rows = false;
+    bool fits() const { return present && overflow <= 0 && rows; }
+};
+
+// The pixel a text drawn from ix percent starts at, as mmovt places it.
+int text_start(int ix) {
+    return ifix(wsize.WSIZE * double(float(ix) / 100.0f));
+}
+
+// How texts fit in the font of that name, or in the font of the texts when
+// the name is empty.
+Fit fit_of(std::string_view font, const std::vector<FitText>& texts) {
+    ScreenBackend& b = screen_backend();
+    Fit f;
+    int w = 0;
+    FontExtent e;
+    if (font.empty())
+        e = b.font_extent();
+    else if (!b.measure(font, "", w, e))
+        return f;
+    f.present = true;
+    f.rows = e.ascent + e.descent <= percent_pixel(kRowPitch);
+    f.overflow = INT_MIN;
+    for (const FitText& t : texts) {
+        if (font.empty())
+            w = b.text_width(t.text);
+        else
+            b.measure(font, t.text, w, e);
+        f.overflow = std::max(f.overflow, text_start(t.ix1) + w - percent_pixel(t.ix2));
+    }
+    return f;
+}
+
+// The largest font of the ladder that the server has and that fits texts;
+// where none fits, the one that cuts them least, if it cuts less than than
+// does. Empty when there is none.
+std::string ladder_font(const std::vector<FitText>& texts, const Fit& than) {
+    std::string least;
+    int cut = than.present ? than.overflow : INT_MAX;
+    for (const char* name : kLadder) {
+        const Fit f = fit_of(name, texts);
+        if (f.fits()) return name;
+        if (f.present && f.overflow < cut) {
+            least = name;
+            cut = f.overflow;
+        }
+    }
+    return least;
+}
+
+// The window's font fitted to the kept labels at the window's size: the font
+// asked for where they fit in it, else one of the ladder.
+void fit_window_font() {
+    if (!g_open || g_labels.empty()) return;
+    const Fit asked = g_asked.empty() ? Fit() : fit_of(g_asked, g_labels);
+    std::string font = asked.fits() ? g_asked : ladder_font(g_labels, asked);
+    // None of the ladder cuts them less than the font asked for.
+    if (font.empty() && asked.present) font = g_asked;
+    if (font.empty() || font == g_font) return;
+    if (screen_backend().use_font(font)) g_font = font;
+}
+
+}  // namespace
+
 void dfont(int n) {
     if (!g_open || n < 4 || n > 7) return;
     static const char* const kNames[4] = {"9x15", "ent", "vri-40", "6x10"};
@@ -450,6 +535,32 @@ void dfont(int n) {
     if (n == 4) write_terminal(fmt::list({"again  ..."}));
     screen_backend().set_font(name);
     write_terminal(fmt::list({"after xgfont " + name}));
+    g_asked = name;
+    int w = 0;
+    FontExtent e;
+    g_font = screen_backend().measure(name, "", w, e) ? name : DEFAULT_FONT;
+    fit_window_font();
+}
+
+void dfitlabels(std::vector<FitText> texts) {
+    g_labels = std::move(texts);
+    fit_window_font();
+}
+
+void dfitfont(const std::vector<FitText>& texts) {
+    g_fitted = false;
+    if (!g_open) return;
+    const Fit now = fit_of("", texts);
+    if (now.fits()) return;
+    const std::string font = ladder_font(texts, now);
+    g_fitted = !font.empty() && screen_backend().use_font(font);
+}
+
+void dfitend() {
+    if (!g_fitted) return;
+    g_fitted = false;
+    if (g_font.empty()) g_font = DEFAULT_FONT;
+    screen_backend().use_font(g_font);
 }
 
 //// clipping ////
@@ -554,6 +665,7 @@ void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy) {
                 return;
             case EV_RESIZE:
                 wsize.WSIZE = ev.y;
+                fit_window_font();
                 break;
             case EV_EXPOSE:
                 // Menu mode repaints at every level: at the project prompt
@@ -667,6 +779,10 @@ void reset() {
     g_keep_box = {};
     g_last_text.clear();
     g_last_at = {};
+    g_asked.clear();
+    g_font.clear();
+    g_labels.clear();
+    g_fitted = false;
     xgmovs = Xgmovs();
     clmap = Clmap();
 }

@@ -9,7 +9,9 @@
 // without its window and ends with status 1.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "graphics/screen_backend.hpp"
 #include "support/array.hpp"
@@ -61,7 +63,31 @@ void dtcolor(int icol);
 // Draws the first n characters of text (blank padded; at most 80).
 void dtext(std::string_view text, int n);
 // Screen font n: 4 "9x15", 5 "ent", 6 "vri-40", 7 "6x10"; 1-3 leave the font.
+// Where labels are kept (dfitlabels), the texts are drawn in the font that
+// fits them at the window's size, which may be another.
 void dfont(int n);
+
+// Fonts that fit. A text that must be shown whole starts at ix1 percent (as
+// mmovt places it) and must end by ix2 percent. A font fits such texts when
+// each of them does and its rows (ascent and descent) are no taller than the
+// 3 percent that the menu column's rows, the legend's lines and the command
+// area's lines are apart. In place of a font that does not fit, or that the
+// server does not have, the largest of the misc fixed fonts 10x20, 9x15,
+// 8x13, 7x13, 6x13, 6x10 and 5x8 that the server has and that fits is taken;
+// where none fits, the one of them that cuts the texts least.
+struct FitText {
+    std::string text;
+    int ix1 = 0;
+    int ix2 = 0;
+};
+// Keeps the texts that the window's font must show whole (the menu column's
+// labels) and fits the font to them now, at every dfont and after every
+// resize: the font asked for by dfont when they fit in it, else one that fits.
+void dfitlabels(std::vector<FitText> texts);
+// Until dfitend: the texts drawn in the window's font when texts fit in it,
+// otherwise in a font that fits them.
+void dfitfont(const std::vector<FitText>& texts);
+void dfitend();
 // Clip to the viewport, or to the whole window. The viewport's clip leaves
 // out the box kept clear by dkeepclear.
 void dclipon();
@@ -79,8 +105,9 @@ void dkeepclear();
 void setwind(int ix1, int iy1, int ix2, int iy2);
 // Waits for a key (kind 1, ch its low byte) or a mouse-button release (kind
 // 0, ch 'g', 'f', 'e' for buttons 1, 2, 3, ixy the pixel); follows resizes
-// and repaints on an expose in menu mode. Without a window there is nothing
-// to wait for: it returns Return as a key.
+// (WSIZE, and the font fitted to the kept labels) and repaints on an expose
+// in menu mode. Without a window there is nothing to wait for: it returns
+// Return as a key.
 void mlocat(int& kind, char& ch, Arr1<int, 2>& ixy);
 // Fills the whole window with cell 7, which becomes the drawing colour.
 void clrwind();

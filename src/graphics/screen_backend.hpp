@@ -50,6 +50,10 @@ struct ScreenEvent {
 // Colour cells are numbered 0..MAX_CELL; the driver never hands over others.
 constexpr int MAX_CELL = 4099;
 
+// The font of the texts before any is loaded, and the one that stands in for
+// a font the server does not have.
+constexpr const char* DEFAULT_FONT = "fixed";
+
 class ScreenBackend {
   public:
     virtual ~ScreenBackend() = default;
@@ -61,6 +65,15 @@ class ScreenBackend {
     virtual void set_cell(int cell, int r, int g, int b) = 0;
     // Loads the font of that name for the texts that follow.
     virtual void set_font(std::string_view name) = 0;
+    // The width in pixels of text in the font of that name and the font's
+    // ascent and descent, the font of the texts left as it is; false when the
+    // server has no such font.
+    virtual bool measure(std::string_view font, std::string_view text, int& width,
+                         FontExtent& extent) = 0;
+    // Makes the font of that name the font of the texts, as set_font does but
+    // without a word on the terminal; false, and the font left as it is, when
+    // the server has no such font.
+    virtual bool use_font(std::string_view name) = 0;
     // Drawing is clipped to the rectangle with these two corners.
     virtual void set_clip(Pixel a, Pixel b) = 0;
     // Drawing is clipped to the union of these rectangles (none: nothing is

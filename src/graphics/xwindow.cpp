@@ -27,12 +27,13 @@ namespace kavren {
 namespace {
 
 constexpr int kCells = MAX_CELL + 1;  // colour cells 0..MAX_CELL
-constexpr int kFontSlots = 16;        // fonts kept by name; the driver names five
+constexpr int kFontSlots = 24;        // fonts kept by name: the driver's five and the fitted ones
 constexpr int kMapWait = 10;          // seconds the open waits for the window to be mapped
 
 struct FontSlot {
     std::string name;
     XFontStruct* font = nullptr;  // null: the name could not be loaded
+    bool reported = false;        // the missing font was said on the terminal
 };
 
 // The module state, one for the process. It is made once and never destroyed,
@@ -465,12 +466,6 @@ void xgfont(std::string_view name_view) {
     if (!usable()) return;
     units::write_stdout("at 0");
     const std::string name(name_view);
-    const bool first = [&] {
-        const XLayer& x = xl();
-        for (int k = 0; k < x.nfonts; ++k)
-            if (x.fonts[k].name == name) return false;
-        return true;
-    }();
     FontSlot* slot = font_slot(name);
     if (slot != nullptr && slot->font != nullptr) {
         units::write_stdout("1 access to font successful");
@@ -480,12 +475,33 @@ void xgfont(std::string_view name_view) {
         return;
     }
     // A server without the font: said once a name, and the texts go on in "fixed".
-    if (first) {
+    if (slot == nullptr || !slot->reported) {
+        if (slot != nullptr) slot->reported = true;
         units::flush_stdout();
         std::fprintf(stderr, " can not open %s font\n", name.c_str());
     }
-    if (FontSlot* fixed = font_slot("fixed"); fixed != nullptr && fixed->font != nullptr)
+    if (FontSlot* fixed = font_slot(DEFAULT_FONT); fixed != nullptr && fixed->font != nullptr)
         use_font(fixed->font);
+}
+
+bool xg_measure(std::string_view name, std::string_view text, int& width, int& ascent,
+                int& descent) {
+    width = ascent = descent = 0;
+    if (!usable()) return false;
+    const FontSlot* slot = font_slot(std::string(name));
+    if (slot == nullptr || slot->font == nullptr) return false;
+    width = XTextWidth(slot->font, text.data(), static_cast<int>(text.size()));
+    ascent = slot->font->ascent;
+    descent = slot->font->descent;
+    return true;
+}
+
+bool xg_use_font(std::string_view name) {
+    if (!usable()) return false;
+    const FontSlot* slot = font_slot(std::string(name));
+    if (slot == nullptr || slot->font == nullptr) return false;
+    use_font(slot->font);
+    return true;
 }
 
 int xg_text_width(std::string_view text) {
@@ -650,6 +666,11 @@ class XWindowBackend final : public ScreenBackend {
     bool open(const std::vector<std::string>& args) override { return xgopw(args); }
     void set_cell(int cell, int r, int g, int b) override { xgsetcm(cell, r, g, b); }
     void set_font(std::string_view name) override { xgfont(name); }
+    bool measure(std::string_view font, std::string_view text, int& width,
+                 FontExtent& extent) override {
+        return xg_measure(font, text, width, extent.ascent, extent.descent);
+    }
+    bool use_font(std::string_view name) override { return xg_use_font(name); }
     void set_clip(Pixel a, Pixel b) override { xgsetclip(a.x, a.y, b.x, b.y); }
     void set_clip_boxes(const std::vector<PixelBox>& boxes) override {
         std::vector<int> x1, y1, x2, y2;

@@ -90,6 +90,15 @@ void xgsettl(int ix, int iy);
 void xgdrtxt(std::string_view text);
 // Loads the font of that name (once per name) and draws texts in it.
 void xgfont(std::string_view name);
+// The width in pixels of text in the font of that name and the font's ascent
+// and descent, the font loaded once per name but the font of the texts left
+// as it is; false when the server has no such font, or without a window.
+bool xg_measure(std::string_view name, std::string_view text, int& width, int& ascent,
+                int& descent);
+// Draws texts in the font of that name from now on, as xgfont does but
+// without a word on the terminal; false, the font unchanged, when the server
+// has no such font, or without a window.
+bool xg_use_font(std::string_view name);
 // The width in pixels of text in the font of the texts; 0 without a window.
 int xg_text_width(std::string_view text);
 // The ascent and descent of the font of the texts, as the font reports them;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "control/messages.hpp"
 #include "graphics/draw.hpp"
@@ -399,11 +400,11 @@ void flegen(std::string_view text, double value, int len) {
 namespace {
 
 // Right edge, in percent, on the screen, of a panel of the title line or the
-// legend whose own edge is at own. The font does not scale with the window:
-// in a small one a title or a legend line runs past the panel. In menu mode
-// the column behind the panels has their shade, so a panel takes it up to
-// the window's edge; in command mode a panel stands out from the background
-// and keeps its width.
+// legend whose own edge is at own. In a small window a long title, or a
+// legend line that no font fits, runs past the panel. In menu mode the
+// column behind the panels has their shade, so a panel takes it up to the
+// window's edge; in command mode a panel stands out from the background and
+// keeps its width.
 int panel_right(int own) {
     return cmode.IMENU == 1 ? 133 : own;
 }
@@ -423,20 +424,30 @@ void legend() {
     mdrbox(102, 18, right, 3 * nleg + 21, -c);
     mfont(3);
     mtcolor(0, 1);
+    std::vector<std::string> lines;
     for (int i = 1; i <= nleg; ++i) {
         std::string t = clegend.LEGTXT(i).trimmed();
         if (std::isfinite(clegend.LEGVAL(i))) {
             t += legend_value(clegend.LEGVAL(i));
             while (!t.empty() && t.back() == ' ') t.pop_back();
         }
+        t.resize(std::min<std::size_t>(t.size(), 80));
+        lines.push_back(t);
+    }
+    // On the screen the lines are drawn whole in a font that fits them in
+    // the panel where one does.
+    mfitfont(lines, 105, right);
+    for (int i = 1; i <= nleg; ++i) {
+        const std::string& t = lines[static_cast<std::size_t>(i - 1)];
         const int y = 3 * (nleg - i) + 20;
         mmovt(105, y);
-        // A line is cut at the panel's edge, so the next legend's clear takes
-        // all of it.
+        // A line no font fits is cut at the panel's edge, so the next
+        // legend's clear takes all of it.
         mclipbox(102, y, right, y);
-        mtext(t, static_cast<int>(std::min<std::size_t>(t.size(), 80)));
+        mtext(t, static_cast<int>(t.size()));
         mclipend();
     }
+    mfitend();
     credraw.NLEG0 = nleg;
     clegend.NLEG = 0;
 }

@@ -319,11 +319,16 @@ TEST_F(MenuMode, AnIncludedPlotGoesToItsFileOnly) {
         for (int x = 0; x < pxx(100); x += 7)
             ASSERT_EQ(after_inc.at(x, y), before.at(x, y)) << x << " " << y;
     type("");  // an empty line keeps the level waiting
+    // Line 1 holds its prompt alone; what is typed shows right of it.
+    const XwdImage prompt = shot();
+    int arrow = pxx(5);
+    for (int y = pxy(8); y <= pxy(5); ++y)
+        for (int x = pxx(5); x <= pxx(30); ++x)
+            if (prompt.at(x, y) == kBlack) arrow = std::max(arrow, x);
     xdo({"mousemove", "--window", id, "300", "300"});
     xdo({"type", "--delay", "20", "abc"});
-    // Black text after the prompt's six columns (9 pixels each) of line 1.
-    auto abc = [](const XwdImage& i) {
-        return any(i, pxx(5) + 56, pxy(8), pxx(30), pxy(5), kBlack);
+    auto abc = [&](const XwdImage& i) {
+        return any(i, arrow + 2, pxy(8), pxx(30), pxy(5), kBlack);
     };
     EXPECT_TRUE(abc(shot_until(abc)));
     xdo({"key", "Return"});
@@ -606,8 +611,8 @@ TEST_F(MenuMode, LabelsStayInsideTheirButtons) {
     EXPECT_EQ(r.status, 0) << show(r);
 }
 
-// At 640 x 480 the font is taller than a command-area line: a long line that
-// leaves the top line leaves nothing of itself beside the shorter ones.
+// At 640 x 480 a long line that leaves the top line leaves nothing of itself
+// beside the shorter ones.
 TEST_F(MenuMode, ALongLineLeavesNoFragmentInTheCommandArea) {
     ASSERT_TRUE(start("")) << show(s->run());
     xdo({"windowsize", "--sync", id, "640", "480"});
@@ -647,9 +652,16 @@ TEST_F(MenuMode, TheProjectNameShowsWithoutARepaint) {
     ASSERT_TRUE(launch("")) << show(s->run());
     // "PROJECT:" from the repaint of the window's first expose, the name blank.
     auto label = [](const XwdImage& i) { return black_in(i, 450, 2, 95, 17, 97); };
-    auto name = [](const XwdImage& i) { return black_in(i, 450, 20.5, 95, 27, 97); };
     XwdImage im = shot_until(label);
     ASSERT_TRUE(label(im));
+    // The name: black right of the label's colon, whatever the font.
+    int colon = pxx(2);
+    for (int y = pxy(97); y <= pxy(95); ++y)
+        for (int x = pxx(2); x <= pxx(27); ++x)
+            if (im.at(x, y) == kBlack) colon = std::max(colon, x);
+    auto name = [&](const XwdImage& i) {
+        return any(i, colon + 2, pxy(97), pxx(27), pxy(95), kBlack);
+    };
     EXPECT_FALSE(name(im));
     ASSERT_TRUE(open_project()) << show(s->run());
     im = shot_until(name);
@@ -713,12 +725,12 @@ std::string beside_plot_differs(const XwdImage& a, const XwdImage& b) {
     return n == 0 ? "" : std::to_string(n) + " pixels differ:" + where;
 }
 
-// At the window's starting size texts in a font that does not scale run past
-// the boxes they belong to: a legend's lines past 130 percent, the last label
-// of a colour scale or of an axis past the frame, a long title past its
-// panel. A plot leaves nothing of the plot before: beside the plot, the window
-// after the second plot drawn alone, the session's first, is the window after
-// the first plot and then the second again.
+// At the window's starting size texts can run past the boxes they belong to:
+// the last label of a colour scale or of an axis past the frame, a long title
+// past its panel, a legend line no font fits past 130 percent. A plot leaves
+// nothing of the plot before: beside the plot, the window after the second
+// plot drawn alone, the session's first, is the window after the first plot
+// and then the second again.
 struct PlotAfterPlot {
     const char* name;
     const char* deck;

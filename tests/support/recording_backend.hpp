@@ -30,6 +30,21 @@ struct Rgb {
     friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// A font of the recording server: the pixels each character takes, and its
+// ascent and descent.
+struct FontShape {
+    int char_width = 9;
+    FontExtent extent{12, 3};
+};
+
+// The misc fixed fonts of the base fonts, with the sizes an X server gives
+// them, and "fixed" (6x13) among them.
+inline std::map<std::string, FontShape> misc_fixed_fonts() {
+    return {{"5x8", {5, {7, 1}}},     {"6x10", {6, {8, 2}}},  {"6x13", {6, {11, 2}}},
+            {"7x13", {7, {11, 2}}},   {"8x13", {8, {11, 2}}}, {"9x15", {9, {12, 3}}},
+            {"10x20", {10, {16, 4}}}, {"fixed", {6, {11, 2}}}};
+}
+
 class RecordingBackend final : public ScreenBackend {
   public:
     bool open_succeeds = true;
@@ -44,8 +59,11 @@ class RecordingBackend final : public ScreenBackend {
     std::deque<ScreenEvent> events;  // handed out in order; then Return keys
     int events_taken = 0;
     Pixel pointer_at;    // where the pointer is
-    int char_width = 9;  // pixels a character takes, in every font
-    FontExtent extent{12, 3};  // ascent and descent of every font
+    int char_width = 9;  // pixels a character takes, in a font the server has not
+    FontExtent extent{12, 3};  // ascent and descent of a font the server has not
+    // The fonts the server has; none by default, so that every name is
+    // missing and every font takes char_width and extent.
+    std::map<std::string, FontShape> server_fonts;
 
     bool open(const std::vector<std::string>& args) override {
         opens.push_back(args);
@@ -53,6 +71,18 @@ class RecordingBackend final : public ScreenBackend {
     }
     void set_cell(int cell, int r, int g, int b) override { cells[cell] = {r, g, b}; }
     void set_font(std::string_view name) override { font = name; }
+    bool measure(std::string_view name, std::string_view text, int& width, FontExtent& e) override {
+        const auto f = server_fonts.find(std::string(name));
+        if (f == server_fonts.end()) return false;
+        width = f->second.char_width * static_cast<int>(text.size());
+        e = f->second.extent;
+        return true;
+    }
+    bool use_font(std::string_view name) override {
+        if (!server_fonts.contains(std::string(name))) return false;
+        font = name;
+        return true;
+    }
     void set_clip(Pixel a, Pixel b) override {
         clip0 = a;
         clip1 = b;
@@ -77,9 +107,9 @@ class RecordingBackend final : public ScreenBackend {
         add(Drawn::TEXT, cell, {at}, std::string(text));
     }
     int text_width(std::string_view text) override {
-        return char_width * static_cast<int>(text.size());
+        return shape().char_width * static_cast<int>(text.size());
     }
-    FontExtent font_extent() override { return extent; }
+    FontExtent font_extent() override { return shape().extent; }
     void clear(int cell) override { add(Drawn::CLEAR, cell, {}, ""); }
     void flush() override { ++flushes; }
     Pixel pointer() override { return pointer_at; }
@@ -101,6 +131,11 @@ class RecordingBackend final : public ScreenBackend {
     }
 
   private:
+    // The font loaded last as the server has it, or char_width and extent.
+    FontShape shape() const {
+        const auto f = server_fonts.find(font);
+        return f == server_fonts.end() ? FontShape{char_width, extent} : f->second;
+    }
     void add(Drawn::Kind kind, int cell, std::vector<Pixel> points, std::string text) {
         drawn.push_back(
             {kind, cell, std::move(points), std::move(text), font, clip0, clip1, clip_boxes});

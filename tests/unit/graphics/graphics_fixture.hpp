@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,16 @@
 #include "records/window.hpp"
 
 namespace kavren::testing {
+
+// The right edge, in pixels, of the button of the menu column whose label
+// starts at pixel at, in a window of height ws: column 2 from 114 percent on;
+// in column 1 the fixed buttons of rows 1 to 3 (inset 1) and the scroll
+// buttons below them (inset 2).
+inline int label_button_right(Pixel at, double ws) {
+    const long row = std::lround((87.0 - 100.0 * at.y / ws) / 3.0);
+    const int right = 100.0 * at.x / ws > 114 ? 128 : row <= 3 ? 112 : 111;
+    return static_cast<int>(right * (ws / 100.0));
+}
 
 class GraphicsTest : public ReaderTest {
   protected:

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/command_area.hpp"
@@ -153,6 +155,68 @@ TEST_F(MenuWindowTest, EachLabelIsClippedToItsButton) {
         }
         EXPECT_EQ(labels, 3 + 2 + 1 + 2 + 2) << ws;  // fixed, scroll, OPTIONS, path, entries
         EXPECT_TRUE(cut) << ws;                      // ELASTICITY is wider than its button
+    }
+}
+
+// The window's font is fitted to the column's labels: 9x15, the font asked
+// for, where every label fits its button in it, as at 1000 x 750; otherwise
+// the largest misc fixed font in which they all fit and whose rows fit the
+// column's, chosen again when the window is resized. Every label of the main
+// menu and of the MESH level is then drawn whole. Where no font fits, the
+// font that cuts least stays and the labels are cut.
+TEST_F(MenuWindowTest, TheFontIsFittedToTheLabelsAtTheWindowsSize) {
+    std::map<std::string, FontShape> without_9x15 = misc_fixed_fonts();
+    without_9x15.erase("9x15");
+    const struct {
+        const char* what;
+        double ws;  // the height the window is resized to from 450
+        std::map<std::string, FontShape> fonts;
+        std::string font;
+        bool whole;
+    } cases[] = {
+        {"600 x 450, the start-up size", 450, misc_fixed_fonts(), "5x8", true},
+        {"800 x 600", 600, misc_fixed_fonts(), "7x13", true},
+        {"1000 x 750", 750, misc_fixed_fonts(), "9x15", true},
+        {"9x15 missing", 750, without_9x15, "8x13", true},
+        {"9x15 alone", 450, {{"9x15", {9, {12, 3}}}}, "9x15", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        screen->server_fonts = c.fonts;
+        wsize.WSIZE = 450.0;
+        drwind();
+        if (c.ws != 450.0) {
+            screen->events.push_back({EV_RESIZE, 0, static_cast<int>(c.ws * 4 / 3), int(c.ws)});
+            key('q');
+            int kind = 0;
+            char ch = 0;
+            Arr1<int, 2> ixy;
+            mlocat(kind, ch, ixy);
+            ASSERT_EQ(wsize.WSIZE, c.ws);
+        }
+        EXPECT_EQ(screen->font, c.font);
+        const FontShape shape = c.fonts.at(c.font);
+        if (c.whole) EXPECT_LE(shape.extent.ascent + shape.extent.descent, int(3 * c.ws / 100));
+        mstack.MTITLE(1) = Chars<10>("MAIN");
+        mstack.MTLEN(1) = 4;
+        mstack.MTITLE(2) = Chars<10>("ANALYSIS");
+        mstack.MTLEN(2) = 8;
+        // The main menu at depth 1; the MESH level at depth 3.
+        for (const auto& [menu, indent, labels] : {std::tuple{18, 1, 10}, std::tuple{16, 7, 19}}) {
+            iodati.INDENT = indent;
+            screen->drawn.clear();
+            drmenu(menu);
+            const std::vector<Drawn> drawn = screen->of(Drawn::TEXT);
+            EXPECT_EQ(static_cast<int>(drawn.size()), labels) << menu;
+            bool cut = false;
+            for (const Drawn& d : drawn) {
+                EXPECT_EQ(d.font, c.font) << d.text;
+                const int end = d.points[0].x + shape.char_width * static_cast<int>(d.text.size());
+                if (c.whole) EXPECT_LE(end, label_button_right(d.points[0], c.ws)) << d.text;
+                cut |= end > label_button_right(d.points[0], c.ws);
+            }
+            EXPECT_EQ(cut, !c.whole) << menu;
+        }
     }
 }
 

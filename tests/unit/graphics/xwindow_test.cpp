@@ -11,12 +11,17 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "control/menu.hpp"
+#include "graphics/menu_window.hpp"
 #include "graphics_fixture.hpp"
+#include "plot/scales.hpp"
 #include "records/control.hpp"
 #include "xserver.hpp"
 
@@ -306,6 +311,116 @@ TEST_F(XWindowTest, FontsDrawBlackTextAndAMissingFontFallsBackOnce) {
         for (int x = 45; x < 90; ++x) dark_fixed += image.at(x, y) == black;
     EXPECT_GT(dark15, 20);
     EXPECT_GT(dark_fixed, 20);
+}
+
+// The program's X backend, keeping a note of every text drawn: where, its
+// width in the font of the texts then as the server measures it, and the
+// name of that font.
+class MeasuringBackend final : public ScreenBackend {
+  public:
+    struct Text {
+        Pixel at;
+        std::string text;
+        int width = 0;
+        std::string font;
+    };
+    std::vector<Text> texts;
+    std::string font;
+
+    bool open(const std::vector<std::string>& args) override { return x_->open(args); }
+    void set_cell(int cell, int r, int g, int b) override { x_->set_cell(cell, r, g, b); }
+    void set_font(std::string_view name) override {
+        font = name;
+        x_->set_font(name);
+    }
+    bool measure(std::string_view name, std::string_view text, int& width,
+                 FontExtent& extent) override {
+        return x_->measure(name, text, width, extent);
+    }
+    bool use_font(std::string_view name) override {
+        const bool ok = x_->use_font(name);
+        if (ok) font = name;
+        return ok;
+    }
+    void set_clip(Pixel a, Pixel b) override { x_->set_clip(a, b); }
+    void set_clip_boxes(const std::vector<PixelBox>& boxes) override { x_->set_clip_boxes(boxes); }
+    void line(int cell, Pixel a, Pixel b) override { x_->line(cell, a, b); }
+    void fill_polygon(int cell, const std::vector<Pixel>& points) override {
+        x_->fill_polygon(cell, points);
+    }
+    void text(int cell, Pixel at, std::string_view text) override {
+        texts.push_back({at, std::string(text), x_->text_width(text), font});
+        x_->text(cell, at, text);
+    }
+    int text_width(std::string_view text) override { return x_->text_width(text); }
+    FontExtent font_extent() override { return x_->font_extent(); }
+    void clear(int cell) override { x_->clear(cell); }
+    void flush() override { x_->flush(); }
+    Pixel pointer() override { return x_->pointer(); }
+    ScreenEvent next_event() override { return x_->next_event(); }
+    void close() override { x_->close(); }
+
+  private:
+    std::unique_ptr<ScreenBackend> x_ = make_window_backend();
+};
+
+// Menu mode with the server's own fonts: at the start-up size, 600 x 450,
+// every label of the main menu and of the MESH level ends inside its button
+// as the server measures it (XTextWidth), and the legend's line inside its
+// panel; after the window is enlarged to 1000 x 750 the labels are drawn in
+// 9x15, the font asked for, and are whole too.
+TEST_F(XWindowTest, MenuLabelsAndTheLegendAreDrawnWholeAtTheStartUpSize) {
+    auto owned = std::make_unique<MeasuringBackend>();
+    MeasuringBackend& m = *owned;
+    install_screen_backend(std::move(owned));
+    install_command_window();
+    cmode.IMENU = 1;
+    cinout.LUIN = cinout.LUKBD;
+    blkmen();
+    open();
+    // 9x15 is loaded as asked, with its trace; the font fitted in its place
+    // is put there without a word.
+    ::testing::internal::CaptureStdout();
+    drwind();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "at 01 access to font successful2 access to font successfull3 access to font "
+              "successfull");
+    mstack.MTITLE(1) = Chars<10>("MAIN");
+    mstack.MTLEN(1) = 4;
+    mstack.MTITLE(2) = Chars<10>("ANALYSIS");
+    mstack.MTLEN(2) = 8;
+    auto labels_whole = [&](double ws) {
+        SCOPED_TRACE(ws);
+        // The main menu at depth 1; the MESH level at depth 3.
+        for (const auto& [menu, indent, labels] : {std::tuple{18, 1, 10}, std::tuple{16, 7, 19}}) {
+            iodati.INDENT = indent;
+            m.texts.clear();
+            drmenu(menu);
+            EXPECT_EQ(static_cast<int>(m.texts.size()), labels) << menu;
+            for (const MeasuringBackend::Text& t : m.texts)
+                EXPECT_LE(t.at.x + t.width, label_button_right(t.at, ws))
+                    << t.text << " in " << t.font;
+        }
+    };
+    labels_whole(450.0);
+    m.texts.clear();
+    flegen("ERROR=", 72.480636);
+    legend();
+    ASSERT_EQ(m.texts.size(), 1u);
+    EXPECT_EQ(m.texts[0].text, "ERROR=72.480636");
+    EXPECT_LE(m.texts[0].at.x + m.texts[0].width, static_cast<int>(133 * 4.5));
+
+    xdotool({"windowsize", "--sync", window, "1000", "750"});
+    xdotool({"mousemove", "--window", window, "10", "10"});
+    xdotool({"type", "q"});
+    int kind = -1;
+    char ch = 0;
+    Arr1<int, 2> ixy;
+    mlocat(kind, ch, ixy);
+    ASSERT_EQ(ch, 'q');
+    ASSERT_EQ(wsize.WSIZE, 750.0);
+    EXPECT_EQ(m.font, "9x15");
+    labels_whole(750.0);
 }
 
 TEST_F(XWindowTest, EventsThroughXtestBecomeRecords) {
