@@ -196,7 +196,9 @@ TEST_F(MenuWindowTest, TheFontIsFittedToTheLabelsAtTheWindowsSize) {
         }
         EXPECT_EQ(screen->font, c.font);
         const FontShape shape = c.fonts.at(c.font);
-        if (c.whole) EXPECT_LE(shape.extent.ascent + shape.extent.descent, int(3 * c.ws / 100));
+        if (c.whole) {
+            EXPECT_LE(shape.extent.ascent + shape.extent.descent, int(3 * c.ws / 100));
+        }
         mstack.MTITLE(1) = Chars<10>("MAIN");
         mstack.MTLEN(1) = 4;
         mstack.MTITLE(2) = Chars<10>("ANALYSIS");
@@ -212,7 +214,9 @@ TEST_F(MenuWindowTest, TheFontIsFittedToTheLabelsAtTheWindowsSize) {
             for (const Drawn& d : drawn) {
                 EXPECT_EQ(d.font, c.font) << d.text;
                 const int end = d.points[0].x + shape.char_width * static_cast<int>(d.text.size());
-                if (c.whole) EXPECT_LE(end, label_button_right(d.points[0], c.ws)) << d.text;
+                if (c.whole) {
+                    EXPECT_LE(end, label_button_right(d.points[0], c.ws)) << d.text;
+                }
                 cut |= end > label_button_right(d.points[0], c.ws);
             }
             EXPECT_EQ(cut, !c.whole) << menu;
