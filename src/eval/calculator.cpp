@@ -264,7 +264,7 @@ void evpack(std::string_view line) {
 
 int reval(int& luin) {
     if (iodati.ITYPE(2) == FT_WORD) {
-        if (luin == cinout.LUAUX) {
+        if (reading_file_of_chain(luin)) {
             ffldou(0, MSG_ERROR, " UNABLE TO OPEN FILE IN INCLUDE FILE");
             return REVAL_REFUSED;
         }
@@ -282,14 +282,15 @@ int reval(int& luin) {
         luin = cinout.LUAUX;
         return REVAL_SWITCHED;
     }
-    // A bare EVAL compiles the rest of the file open on the auxiliary unit.
-    if (!units::is_open(cinout.LUAUX)) {
+    // A bare EVAL compiles the rest of the include or evaluator file it
+    // stands in; the reader then meets that file's end.
+    if (!reading_file_of_chain(luin)) {
         ffldou(0, MSG_ERROR, "** EVAL WITHOUT A NAME: NO EVALUATOR FILE IS OPEN **");
         return REVAL_REFUSED;
     }
     std::string line;
-    while (units::read_line(cinout.LUAUX, line, LINE_COLUMNS) == units::Status::ok) {
-        if (refuse_control_line(cinout.LUAUX, line) || !within_columns(line)) continue;
+    while (units::read_line(luin, line, LINE_COLUMNS) == units::Status::ok) {
+        if (refuse_control_line(luin, line) || !within_columns(line)) continue;
         if (clac1c.NEXPR >= MAX_EXPR) {
             store_full_message();
             break;
@@ -304,7 +305,7 @@ int reval(int& luin) {
         cflags.ISOLVD = 0;
         echo_line(line);
     }
-    units::close(cinout.LUAUX);
+    units::close(luin);
     return REVAL_DONE;
 }
 

@@ -1,8 +1,9 @@
-// End-to-end runs of include files: CUSTOM in a file that config.sys
-// includes.
+// End-to-end runs of include files: files that nest, a missing file, the
+// limit of a chain, and CUSTOM in a file that config.sys includes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner.hpp"
 
@@ -14,6 +15,66 @@ Project job(const std::string& deck, const std::string& typed = "") {
     p.files["decks/job.com"] = deck;
     p.input = "job\n" + typed;
     return p;
+}
+
+// The first lines of the command log; what the run typed at its end (END)
+// is not looked at.
+std::vector<std::string> log_head(const Run& r, std::size_t n) {
+    auto log = r.lines("decks/job.out");
+    if (log.size() > n) log.resize(n);
+    return log;
+}
+
+TEST(NestedInclude, OuterFileGoesOnAfterTheFileItIncludes) {
+    Project p = job("INCLUDE,OUTER\n", "%\n?B\n?C\n%\nEND\n");
+    p.files["DECKS/OUTER.INC"] = "INCLUDE,INNER\n%\nC=3\n%\n";
+    p.files["DECKS/INNER.INC"] = "%\nB=2\n%\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.out_lines(), " B =     2.00000")) << show(r);
+    EXPECT_TRUE(contains_line(r.out_lines(), " C =     3.00000")) << show(r);
+    const std::vector<std::string> log = {
+        "$INCLUDE,OUTER",  "$INCLUDE,INNER", "%", "B=2", "%", "# END OF INCLUDE", "%", "C=3", "%",
+        "# END OF INCLUDE"};
+    EXPECT_EQ(log_head(r, log.size()), log) << show(r);
+    EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
+}
+
+// A chain of 17 files: the 17th is refused naming the limit, and each file
+// before it goes on after its INCLUDE.
+TEST(NestedInclude, SeventeenthFileOfAChainIsRefused) {
+    Project p = job("INCLUDE,F1\n", "END\n");
+    for (int k = 1; k <= 16; ++k)
+        p.files["DECKS/F" + std::to_string(k) + ".INC"] =
+            "INCLUDE,F" + std::to_string(k + 1) + "\n# AFTER F" + std::to_string(k) + "\n";
+    p.files["DECKS/F17.INC"] = "# IN F17\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(errors(r),
+              std::vector<std::string>{
+                  " UNABLE TO OPEN MORE THAN 16 INCLUDE FILES IN ONE CHAIN: DECKS/F17.INC"})
+        << show(r);
+    std::vector<std::string> log;
+    for (int k = 1; k <= 16; ++k) log.push_back("$INCLUDE,F" + std::to_string(k));
+    for (int k = 16; k >= 1; --k)
+        log.insert(log.end(), {"# AFTER F" + std::to_string(k), "# END OF INCLUDE"});
+    EXPECT_EQ(log_head(r, log.size()), log) << show(r);
+}
+
+// A mistyped name is said, and no file is left behind; a file that exists
+// and is empty is read as empty.
+TEST(Include, MissingFileIsSaidAndNotMadeAnEmptyFileIsRead) {
+    Project p = job("INCLUDE,GONE\n# AFTER GONE\nINCLUDE,EMPTY\n", "END\n");
+    p.files["DECKS/EMPTY.INC"] = "";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_TRUE(contains_line(r.out_lines(), " UNABLE TO OPEN INCLUDE FILE: DECKS/GONE.INC"))
+        << show(r);
+    EXPECT_EQ(errors(r), std::vector<std::string>{" UNABLE TO OPEN INCLUDE FILE: DECKS/GONE.INC"})
+        << show(r);
+    EXPECT_FALSE(r.exists("DECKS/GONE.INC"));
+    const std::vector<std::string> log = {"# AFTER GONE", "$INCLUDE,EMPTY", "# END OF INCLUDE"};
+    EXPECT_EQ(log_head(r, log.size()), log) << show(r);
 }
 
 // The name line and the record of a customised problem are read from the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -330,6 +331,33 @@ TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {
     EXPECT_TRUE(chkfld("NEXT", 1));
     EXPECT_NE(file("decks/t.err").find("** EVAL WITHOUT A NAME: NO EVALUATOR FILE IS OPEN **"),
               std::string::npos);
+}
+
+//// include files that nest ////
+
+// DECKS/<name>.INC holds text.
+void include_file(const std::filesystem::path& dir, const std::string& name,
+                  const std::string& text) {
+    std::ofstream(dir / ("DECKS/" + name + ".INC")) << text;
+}
+
+TEST_F(EvalTest, CalculatorBlocksOfNestedFilesAreAllRead) {
+    include_file(dir, "OUTER", "INCLUDE,INNER\n%\nC=3\n%\nINCLUDE,OPEN\nNEXT\n");
+    include_file(dir, "INNER", "%\nB=2\n%\n");
+    // A file that ends in calculator mode leaves it: the file that named it
+    // goes on with commands.
+    include_file(dir, "OPEN", "%\nD=4\n");
+    deck("INCLUDE,OUTER\nLAST\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("LAST", 1));
+    for (const auto& [name, value] : {std::pair{"B", 2.0}, {"C", 3.0}, {"D", 4.0}})
+        EXPECT_EQ(value_of(name), value) << name;
+    EXPECT_EQ(file("decks/t.out"),
+              "$INCLUDE,OUTER\n$INCLUDE,INNER\n%\nB=2\n%\n# END OF INCLUDE\n"
+              "%\nC=3\n%\n$INCLUDE,OPEN\n%\nD=4\n%\n# END OF INCLUDE\n# END OF INCLUDE\n");
+    EXPECT_EQ(file("decks/t.err"), "");
 }
 
 //// userf ////
