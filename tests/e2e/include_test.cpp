@@ -1,5 +1,6 @@
 // End-to-end runs of include files: files that nest, a missing file, the
-// limit of a chain, and CUSTOM in a file that config.sys includes.
+// limit of a chain, the log of a bare EVAL run again as a deck, and CUSTOM in
+// a file that config.sys includes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,6 +76,31 @@ TEST(Include, MissingFileIsSaidAndNotMadeAnEmptyFileIsRead) {
     EXPECT_FALSE(r.exists("DECKS/GONE.INC"));
     const std::vector<std::string> log = {"# AFTER GONE", "$INCLUDE,EMPTY", "# END OF INCLUDE"};
     EXPECT_EQ(log_head(r, log.size()), log) << show(r);
+}
+
+// A bare EVAL in an include file, its lines in lower case: the log, run as a
+// deck without the include file, defines the same variables with the same
+// values, and the log of that run is the same log.
+TEST(BareEval, LogReplaysItsDefinitionsAndLogsItselfAgain) {
+    const std::string queries = "%\n?A\n?B\n%\nEND\n";
+    Project first = job("INCLUDE,DEF\n", queries);
+    first.files["DECKS/DEF.INC"] = "EVAL\na=5\nb=a+1\n";
+    const RunResult run = run_kavren(first);
+    ASSERT_EQ(run.status, 0) << show(run);
+    const std::string log = run.file("decks/job.out");
+    const std::vector<std::string> head = {"$INCLUDE,DEF", "%", "A=5",
+                                           "B=A+1",        "%", "# END OF INCLUDE"};
+    EXPECT_EQ(log_head(run, head.size()), head) << show(run);
+
+    const RunResult replay = run_kavren(job(log, queries));
+    ASSERT_EQ(replay.status, 0) << show(replay);
+    for (const RunResult* r : {&run, &replay}) {
+        EXPECT_TRUE(contains_line(r->out_lines(), " A =     5.00000")) << show(*r);
+        EXPECT_TRUE(contains_line(r->out_lines(), " B =     6.00000")) << show(*r);
+        EXPECT_EQ(r->file("decks/job.err"), "") << show(*r);
+    }
+    const RunResult again = run_kavren(job(log, "END\n"));
+    EXPECT_EQ(again.file("decks/job.out"), log) << show(again);
 }
 
 // The name line and the record of a customised problem are read from the
