@@ -129,8 +129,8 @@ def field_text(line, span):
 
 
 def bare_eval(line):
-    """True for a record line EVAL without a name, which compiles the rest of the file open on the
-    auxiliary unit (an include or evaluator file) as calculator lines."""
+    """True for a record line EVAL without a name, which takes the rest of the include or evaluator
+    file it stands in as calculator lines."""
     spans = field_spans(line)
     if not spans or field_text(line, spans[0]) != "EVAL":
         return False
@@ -145,8 +145,8 @@ def command_lines(text, calculator=False, evaluate_after_eval=False):
     """(line number, how it is read) of each line of a command file that the reader reads, 0-based:
     "record", "calculator" for a line between two "%" lines (calculator is True for a file that
     starts between them, an evaluator file), or "evaluated" for the lines that follow a bare EVAL
-    (when evaluate_after_eval: the file is read on the auxiliary unit), which are compiled as they
-    stand. Blank lines, comments ("#" or "$" in column 1) and the "%" lines are not listed."""
+    (when evaluate_after_eval: the file is an include or evaluator file), which are taken as
+    calculator lines. Blank lines, comments ("#" or "$" in column 1) and the "%" lines are not listed."""
     lines = text.split("\n")
     if lines and lines[-1] == "":
         lines.pop()

@@ -366,8 +366,14 @@ bool refuse_control_line(int lun, std::string_view line) {
     return true;
 }
 
+bool reading_file_of_chain(int luin) {
+    return !creadst.CHAIN.empty() && creadst.CHAIN.back().unit == luin;
+}
+
 bool reading_evaluator_file() {
-    return cinout.LUIN == cinout.LUAUX && creadst.AUXKND == AUX_EVALUATOR;
+    // The lines of an evaluator file, and of the files it includes, are read
+    // again by its EVAL record in a replay of the log.
+    return reading_file_of_chain(cinout.LUIN) && creadst.CHAIN.front().kind == AUX_EVALUATOR;
 }
 
 int lenstr(std::string_view s, int n) {
@@ -447,36 +453,61 @@ void findop(std::string_view word, int& nocc, int& ipos) {
     if (nocc > 0) ipos = iodati.IOCCUR(1) + 1;
 }
 
+namespace {
+
+// Closes the files of the chain that are no longer read: input that left the
+// chain other than at a file's end (a history replay, a project deck opened
+// by DATABASE) does not come back to it. Afterwards the chain is empty, or
+// its innermost file is luin.
+void settle_chain(int luin) {
+    std::vector<InputFile>& chain = creadst.CHAIN;
+    const auto at = std::find_if(chain.begin(), chain.end(),
+                                 [luin](const InputFile& f) { return f.unit == luin; });
+    const std::size_t kept =
+        at == chain.end() ? 0 : static_cast<std::size_t>(at - chain.begin()) + 1;
+    while (chain.size() > kept) {
+        units::close(chain.back().unit);
+        chain.pop_back();
+    }
+}
+
+}  // namespace
+
 bool include(int& luin) {
     // The file's name keeps 8 characters: a longer one would open another file.
     if (long_name_refused(2)) return false;
     std::string name;
     if (iodati.ITYPE(2) == FT_WORD) name = iodatc.FWORD(2).trimmed();
-    std::string file = "DECKS/" + name + ".INC";
-    // A chain of includes starts afresh whenever the INCLUDE comes from
-    // anywhere but an include file; within a chain a file is read once, so
-    // that a file including itself (or a ring of them) cannot loop.
-    if (luin != cinout.LUAUX) creadst.INCSEEN.clear();
-    if (iodati.ITYPE(2) == FT_WORD &&
-        std::find(creadst.INCSEEN.begin(), creadst.INCSEEN.end(), file) != creadst.INCSEEN.end()) {
-        ffldou(0, MSG_ERROR, "INCLUDE FILE ALREADY READ IN THIS CHAIN: " + file);
-        return false;
-    }
+    const std::string file = "DECKS/" + name + ".INC";
     if (iodati.ITYPE(2) != FT_WORD) {
         ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
         return false;
     }
-    if (!units::open_text(cinout.LUAUX, file, units::Open::read_create)) {
+    settle_chain(luin);
+    std::vector<InputFile>& chain = creadst.CHAIN;
+    // A file open in the chain would be read from its start again, for ever.
+    if (std::any_of(chain.begin(), chain.end(),
+                    [&file](const InputFile& f) { return f.path == file; })) {
+        ffldou(0, MSG_ERROR, "INCLUDE FILE ALREADY READ IN THIS CHAIN: " + file);
+        return false;
+    }
+    if (chain.size() >= static_cast<std::size_t>(MAX_INCLUDE_DEPTH)) {
+        ffldou(0, MSG_ERROR,
+               "UNABLE TO OPEN MORE THAN " + std::to_string(MAX_INCLUDE_DEPTH) +
+                   " INCLUDE FILES IN ONE CHAIN: " + file);
+        return false;
+    }
+    // The new file takes a unit of its own, so that the file that names it
+    // stays open at its place whether or not the new one opens. A missing
+    // file is not made: a mistyped name is said.
+    const int unit = chain.empty() ? cinout.LUAUX : LUNEST + static_cast<int>(chain.size()) - 1;
+    if (!units::open_text(unit, file, units::Open::existing)) {
         if (!report_not_regular("NOTHING INCLUDED"))
             ffldou(0, MSG_ERROR, "UNABLE TO OPEN INCLUDE FILE: " + file);
         return false;
     }
-    // Input comes back to the unit that read the INCLUDE; one read from an
-    // auxiliary file replaces that file and returns where it would have.
-    if (luin != cinout.LUAUX) creadst.LUCALR = luin;
-    creadst.AUXKND = AUX_INCLUDE;
-    creadst.INCSEEN.push_back(file);
-    luin = cinout.LUAUX;
+    chain.push_back(InputFile{unit, AUX_INCLUDE, file, luin});
+    luin = unit;
     // A "$" comment: a replay does not open the file again, since the
     // commands read from it are echoed one by one.
     echo_line("$INCLUDE," + name);
@@ -519,12 +550,16 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 bool from_replay = luin == cinout.LUHIST;
                 if (!from_replay)
                     units::write_line(6, " +++++++++++++ END OF INPUT FILE ++++++++++++++");
-                if (luin == cinout.LUAUX) {
-                    units::close(cinout.LUAUX);
+                if (reading_file_of_chain(luin)) {
+                    // Reading goes on in the file or at the unit that named
+                    // this one, after its INCLUDE or EVAL record.
+                    const InputFile ended = creadst.CHAIN.back();
+                    creadst.CHAIN.pop_back();
+                    units::close(ended.unit);
                     const bool calculator = clac1c.ICALC == 1;
                     clac1c.ICALC = 0;
-                    luin = creadst.LUCALR;
-                    if (creadst.AUXKND == AUX_EVALUATOR) {
+                    luin = ended.back;
+                    if (ended.kind == AUX_EVALUATOR) {
                         echo_line("# END OF EVAL");
                     } else {
                         // Calculator mode ends with the include file; the
@@ -682,11 +717,12 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
             continue;
         }
         if (chkfld("EVAL", 1)) {
-            int caller = luin;
+            settle_chain(luin);
+            const int caller = luin;
             int r = reader_evaluator.eval(luin);
             if (r == REVAL_SWITCHED) {
-                creadst.AUXKND = AUX_EVALUATOR;
-                creadst.LUCALR = caller;
+                creadst.CHAIN.push_back(
+                    InputFile{luin, AUX_EVALUATOR, units::path_of(luin), caller});
                 continue;
             }
             // The evaluator has said that it cannot open the file; the

@@ -41,11 +41,13 @@ void readi(std::string_view name, int& ival);
 void readr(std::string_view name, double& rval);
 void readc(std::string_view name, std::string& cval);
 
-// Opens the include file named by field 2; true when the input switched to it.
-// A name longer than 8 characters is refused.
-// At its end input returns to the unit that read the INCLUDE record. A file
-// already opened since input last came from the deck or the keyboard is
-// refused, and reading goes on in the include file that named it.
+// Opens the include file named by field 2 on a unit of its own; true when the
+// input switched to it. Include files nest: at its end input returns to the
+// unit that read the INCLUDE record, the file that named it included, after
+// that record. A name longer than 8 characters, a file missing or not
+// readable, a file open in the chain (itself, say) and a chain of more than
+// MAX_INCLUDE_DEPTH files are refused with a message, and the input stays
+// where it was.
 bool include(int& luin);
 
 // Forgets that the keyboard gave its end of input, so that the next end of
@@ -79,8 +81,11 @@ std::string field_error_message(int code, int k, std::string_view text = {});
 // character and its column, and shows the line. False for any other line.
 bool refuse_control_line(int lun, std::string_view line);
 
-// True while the input is an evaluator file (EVAL), false for an include file
-// or any other unit.
+// True when luin is the unit of the include or evaluator file being read.
+bool reading_file_of_chain(int luin);
+
+// True while the input is an evaluator file (EVAL) or an include file it
+// named; false for an include file named elsewhere and for any other unit.
 bool reading_evaluator_file();
 
 // The evaluator stands above the command language, so the reader reaches it
@@ -91,7 +96,7 @@ bool reading_evaluator_file();
 constexpr int REVAL_SWITCHED = 0;  // input now comes from the evaluator file
 constexpr int REVAL_REFUSED = 1;   // the record was refused with a message
 constexpr int REVAL_NOFILE = 2;    // the file could not be opened: the reader adds why
-constexpr int REVAL_DONE = 3;      // a bare EVAL compiled the rest of the open file
+constexpr int REVAL_DONE = 3;      // a bare EVAL took the rest of the file being read
 struct ReaderEvaluator {
     void (*pack)(std::string_view line) = nullptr;
     bool (*field)(int slot, double& value) = nullptr;

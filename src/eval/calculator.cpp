@@ -229,14 +229,22 @@ bool within_columns(std::string_view line) {
 
 }  // namespace
 
-void evpack(std::string_view line) {
-    if (!within_columns(line)) return;
+namespace {
+
+// What became of a calculator line.
+enum class Entered { refused, query, definition };
+
+// Enters one calculator line into the store: a query writes its value, a
+// definition is kept; a line past column 80, a full store and a faulty
+// expression are refused with their message.
+Entered enter_line(std::string_view line) {
+    if (!within_columns(line)) return Entered::refused;
     std::string text(line.substr(0, std::min<std::size_t>(line.size(), LINE_COLUMNS)));
     const bool query = !text.empty() && text[0] == '?';
     if (query) text[0] = ' ';
     if (clac1c.NEXPR >= MAX_EXPR) {
         store_full_message();
-        return;
+        return Entered::refused;
     }
     const int slot = ++clac1c.NEXPR;
     calc1a.CALTXT(slot) = Chars<EXPR_TEXT>(text);
@@ -245,26 +253,56 @@ void evpack(std::string_view line) {
     double value = 0.0;
     if (!enter(slot, EV_COMPILE_RUN, value)) {
         --clac1c.NEXPR;
-        return;
+        return Entered::refused;
     }
     if (query) {
         ffldou(0, MSG_CALC, fmt::line("(A,' = ',1PG15.6)", {calc1a.CALTXT(slot).trimmed(), value}));
-        return;
+        return Entered::query;
     }
     cflags.ISOLVD = 0;
-    // Lines read from an evaluator file are logged as comments, so that a
-    // replay of the log does not enter them twice: the EVAL record itself is
-    // logged. An include file is not opened again by a replay, so its lines
-    // are logged as they are.
+    return Entered::definition;
+}
+
+// Logs a definition. Lines read from an evaluator file (or a file it
+// includes) are logged as comments, so that a replay of the log, which reads
+// the file again at its EVAL record, does not enter them twice. An include
+// file is not opened again by a replay, so its lines are logged as they are.
+void log_definition(std::string_view line) {
     if (reading_evaluator_file())
         echo_line("#>" + std::string(line));
     else
         echo_line(line);
 }
 
+// The bare EVAL: the rest of the file being read, each line a calculator
+// line. The lines are upper-cased as the reader upper-cases what it hands the
+// calculator, so that the log, which holds them between "%" lines, defines the
+// same variables when it is replayed, with the same values.
+void eval_rest_of_file(int luin) {
+    const bool comments = reading_evaluator_file();
+    bool block = false;
+    std::string line;
+    while (units::read_line(luin, line, LINE_COLUMNS) == units::Status::ok) {
+        if (refuse_control_line(luin, line)) continue;
+        for (char& c : line)
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        if (enter_line(line) != Entered::definition) continue;
+        if (!comments && !block) echo_line("%");
+        block = true;
+        log_definition(line);
+    }
+    if (!comments && block) echo_line("%");
+}
+
+}  // namespace
+
+void evpack(std::string_view line) {
+    if (enter_line(line) == Entered::definition) log_definition(line);
+}
+
 int reval(int& luin) {
     if (iodati.ITYPE(2) == FT_WORD) {
-        if (luin == cinout.LUAUX) {
+        if (reading_file_of_chain(luin)) {
             ffldou(0, MSG_ERROR, " UNABLE TO OPEN FILE IN INCLUDE FILE");
             return REVAL_REFUSED;
         }
@@ -282,29 +320,13 @@ int reval(int& luin) {
         luin = cinout.LUAUX;
         return REVAL_SWITCHED;
     }
-    // A bare EVAL compiles the rest of the file open on the auxiliary unit.
-    if (!units::is_open(cinout.LUAUX)) {
+    // A bare EVAL takes the rest of the include or evaluator file it stands
+    // in; the reader then meets that file's end.
+    if (!reading_file_of_chain(luin)) {
         ffldou(0, MSG_ERROR, "** EVAL WITHOUT A NAME: NO EVALUATOR FILE IS OPEN **");
         return REVAL_REFUSED;
     }
-    std::string line;
-    while (units::read_line(cinout.LUAUX, line, LINE_COLUMNS) == units::Status::ok) {
-        if (refuse_control_line(cinout.LUAUX, line) || !within_columns(line)) continue;
-        if (clac1c.NEXPR >= MAX_EXPR) {
-            store_full_message();
-            break;
-        }
-        const int slot = ++clac1c.NEXPR;
-        calc1a.CALTXT(slot) = Chars<EXPR_TEXT>(line);
-        double value = 0.0;
-        if (!enter(slot, EV_COMPILE, value)) {
-            --clac1c.NEXPR;
-            continue;
-        }
-        cflags.ISOLVD = 0;
-        echo_line(line);
-    }
-    units::close(cinout.LUAUX);
+    eval_rest_of_file(luin);
     return REVAL_DONE;
 }
 

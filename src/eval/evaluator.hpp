@@ -18,8 +18,8 @@ bool evfield(int slot, double& value);
 void evpack(std::string_view line);
 // Result codes of reval.
 // The EVAL command: EVAL,NAME switches the input to the evaluator file
-// decks/name.eva; a bare EVAL compiles the rest of the file open on the
-// auxiliary unit.
+// decks/name.eva; a bare EVAL takes the rest of the include or evaluator file
+// being read (unit luin) as calculator lines.
 int reval(int& luin);
 // Loads the point (element, coordinates, solution values and derivatives of the
 // NREQNS components) into the predefined variables, reruns every stored

@@ -46,7 +46,7 @@ struct Ctitle {
 
 // Unit numbers of the run.
 struct Cinout {
-    int LUIN = 5;     // current input: 5 keyboard, 10 deck, 50 replay, 69 include/eval file
+    int LUIN = 5;     // current input: 5 keyboard, 10 deck, 50 replay, 69 or 81.. include/eval file
     int LUERR = 20;   // error file of the project
     int LUOUT = 6;    // terminal
     int LUKBD = 5;    // keyboard
@@ -56,7 +56,7 @@ struct Cinout {
     int LUSCR2 = 80;  // scratch, not used
     int LUSPAR = 65;  // not used
     int LUSCR3 = 66;  // scratch, not used
-    int LUAUX = 69;   // include and evaluator files, grid files
+    int LUAUX = 69;   // the outermost include or evaluator file (LUNEST: those inside it)
     int LUCONF = 68;  // configuration file
     int LUSAVE = 67;  // save file
 };
@@ -90,18 +90,29 @@ struct Errcom {
 };
 
 // The reader's own state between records.
-// What the auxiliary unit holds: the calculator flag cannot tell, since an
-// include file may end in calculator mode and an evaluator file may leave it.
+// What an open include or evaluator file is: the calculator flag cannot tell,
+// since an include file may end in calculator mode and an evaluator file may
+// leave it.
 constexpr int AUX_INCLUDE = 0;
 constexpr int AUX_EVALUATOR = 1;
+// Include files nest: the outermost file of a chain is on LUAUX, the file
+// opened inside it on LUNEST, the next on LUNEST + 1, and so on, so that a
+// file stays open, at its place, while the files it names are read.
+constexpr int LUNEST = 81;
+// One open file of the chain of include and evaluator files.
+struct InputFile {
+    int unit = 0;            // the unit it is open on
+    int kind = AUX_INCLUDE;  // AUX_INCLUDE or AUX_EVALUATOR
+    std::string path;        // its name as opened: "DECKS/NAME.INC", "decks/name.eva"
+    int back = LUDECK;       // the unit that read its INCLUDE or EVAL: input returns there
+};
 struct Creadst {
     int KBDEND = 0;  // 1 once the keyboard gave its end-of-input record: the next read ends the run
-    int LUCALR = LUDECK;  // unit that input returns to at the end of the auxiliary file
-    int AUXKND = 0;       // what the auxiliary unit holds, known from how it was opened
     Arr1<std::string, NFIELD_SLOTS> EXPTXT;  // texts of the expression fields of the record read
-    // Include files opened since input last came from the deck or the keyboard: an include
-    // replaces itself on its unit, so one named again would be read for ever.
-    std::vector<std::string> INCSEEN;
+    // The include and evaluator files open, outermost first; input comes from the last. An
+    // evaluator file is only ever the outermost (EVAL,NAME is refused inside a file), and a file
+    // open in the chain cannot be opened again in it, so a file that names itself cannot loop.
+    std::vector<InputFile> CHAIN;
 };
 
 extern Iodati iodati;

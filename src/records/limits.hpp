@@ -11,6 +11,10 @@ constexpr int LINE_COLUMNS = 80;     // columns of a command or calculator line;
 constexpr int LINE_FIELDS = 40;      // field positions the splitter keeps for one line
 constexpr int MAX_OCCUR = 10;        // occurrences of one keyword that findop lists
 constexpr int MAX_EXPR = 100;        // expression slots of the evaluator
+// Include and evaluator files open at once, one inside another: each holds a
+// unit, and a deeper chain is most likely a ring of names that only links
+// tell apart.
+constexpr int MAX_INCLUDE_DEPTH = 16;
 constexpr int FIELD_EXPR = 7;        // characters of the expression of a "%" field (after the "%")
 constexpr int MAX_CUSTOM = 10;       // customised problems of config.sys
 constexpr int MAX_EQNS = 4;          // equations (solution components) of a problem

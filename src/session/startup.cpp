@@ -74,13 +74,14 @@ int config_option(std::string_view word, int& ipos) {
     return nocc;
 }
 
-// One customised problem: its name line and its EQUATION record.
+// One customised problem: its name line and its EQUATION record, both read
+// from the input of its CUSTOM record, config.sys or a file it includes.
 void read_custom_problem(int i, int& luconf) {
     std::string line;
     // A name line is fixed columns: a control character in it is refused as
     // a command line's is, and the configuration is then faulty.
-    if (units::read_line(cinout.LUCONF, line, 48) != units::Status::ok ||
-        refuse_control_line(cinout.LUCONF, line)) {
+    if (units::read_line(luconf, line, 48) != units::Status::ok ||
+        refuse_control_line(luconf, line)) {
         ffldou(0, MSG_LIST, "** FATAL ERROR:       ERROR IN CONFIG FILE **");
         ffldou(0, MSG_ERROR, "** WRONG FORMAT FOR CUSTOMIZED PROBLEM NAMES ");
         ffldou(0, MSG_LIST, "** FORMAT:   A8,A40");

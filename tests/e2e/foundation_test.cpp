@@ -3,13 +3,13 @@
 // that cannot be read, closed standard streams, long project names, include
 // and evaluator files, replays that give the same records, read-only files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "as_nobody.hpp"
 #include "runner.hpp"
 
 namespace kavren::e2e {
@@ -429,12 +429,6 @@ TEST(Config, CalculatorLinesAndExpressionFieldsAreKept) {
 
 //// input that cannot be read, closed streams ////
 
-// Runs the program through the shell, which first applies the redirections
-// of `shell` (the program is "$0" there).
-RunResult run_through_shell(const Project& p, const std::string& shell, int timeout = 30) {
-    return run_program("/bin/sh", p, timeout, {"-c", shell, KAVREN_BINARY});
-}
-
 struct UnreadableInputCase {
     const char* name;
     const char* shell;
@@ -686,26 +680,6 @@ INSTANTIATE_TEST_SUITE_P(Foundation, Replay, ::testing::ValuesIn(replay_cases())
 
 //// files that are only read ////
 
-// The run as a user who is not root (nobody), so that mode 444 is enforced;
-// the shell makes the scratch directory theirs and the named files read-only.
-// Empty when this cannot be arranged here.
-std::string as_nobody(const std::vector<std::string>& read_only) {
-    std::string files;
-    for (const auto& f : read_only) files += " '" + f + "'";
-    const std::string prepare = "chmod -R a+rwX . && chmod 444" + files + " && ";
-    if (::geteuid() != 0) return prepare + "exec \"$0\"";
-    if (::access("/usr/bin/setpriv", X_OK) != 0) return "";
-    // nobody must reach the program itself.
-    Project probe;
-    auto r = run_program("/bin/sh", probe, 10,
-                         {"-c",
-                          "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups "
-                          "test -x \"$0\"",
-                          KAVREN_BINARY});
-    if (r.status != 0) return "";
-    return prepare + "exec /usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups \"$0\"";
-}
-
 struct ReadOnlyCase {
     const char* name;
     std::string deck;
@@ -776,7 +750,9 @@ TEST_P(ReadOnlyFile, IsReadAndLeftAsItWas) {
     ASSERT_FALSE(saved_square().formatted.empty()) << saved_square().account;
     std::vector<std::string> read_only = {"decks/job.com"};
     for (const auto& [rel, text] : c.files) read_only.push_back(rel);
-    const std::string shell = as_nobody(read_only);
+    std::string files;
+    for (const auto& f : read_only) files += " '" + f + "'";
+    const std::string shell = as_nobody("chmod 444" + files);
     if (shell.empty()) GTEST_SKIP() << "cannot run the program as a user who is not root";
     Project p = project_with_deck(c.deck, std::string(4, '\n'));
     for (const auto& [rel, text] : c.files) p.files[rel] = text;

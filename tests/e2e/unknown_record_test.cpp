@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "as_nobody.hpp"
 #include "runner.hpp"
 #include "xserver.hpp"
 
@@ -165,28 +166,54 @@ TEST(UnknownRecordDeck, SolutionRecordThatSetsTheComponentIsNotNamed) {
 }
 
 // An INCLUDE or EVAL that is refused has its own message alone, at every
-// level, read from the deck, an include file or the keyboard: the run
-// differs from one without the record only by that message (and, from a
-// file, the help line that follows an error). No record is named unknown,
-// and the keyboard shows no option list for it.
+// level, read from the deck, the keyboard, an include file or an include file
+// of an include file: the run differs from one without the record only by
+// that message (and, from a file, the help line that follows an error). The
+// next record of the same file is read, no record is named unknown, the
+// keyboard shows no option list for it, and no file is made.
 struct Refusal {
     const char* name;
     const char* record;
     std::vector<std::string> messages;  // the lines the refusal adds to the error file
-    bool inside;  // read from the include file SUB, which the deck or the keyboard includes
+    // Read from depth 0 (the deck or the keyboard), 1 (the include file SUB) or 2 (SUB2, which
+    // SUB includes): from least_depth to deepest.
+    int least_depth;
+    int deepest = 2;
+    bool unreadable = false;  // DECKS/LOCKED.INC cannot be read: the runs are made as nobody
 };
 
 const Refusal kRefusals[] = {
-    {"include_not_opened", "INCLUDE,PART", {" UNABLE TO OPEN INCLUDE FILE: DECKS/PART.INC"}, false},
-    {"include_long_name", "INCLUDE,LONGNAME1", {" ** NAME LONGER THAN 8 CHARACTERS: LONGNAME1 **"},
-     false},
-    {"include_chain", "INCLUDE,SUB", {" INCLUDE FILE ALREADY READ IN THIS CHAIN: DECKS/SUB.INC"},
+    {"include_missing", "INCLUDE,GONE", {" UNABLE TO OPEN INCLUDE FILE: DECKS/GONE.INC"}, 0},
+    {"include_directory",
+     "INCLUDE,DIR",
+     {" *** DECKS/DIR.INC IS NOT A REGULAR FILE: NOTHING INCLUDED"},
+     0},
+    {"include_dangling_link",
+     "INCLUDE,DANGLING",
+     {" UNABLE TO OPEN INCLUDE FILE: DECKS/DANGLING.INC"},
+     0},
+    {"include_unreadable",
+     "INCLUDE,LOCKED",
+     {" UNABLE TO OPEN INCLUDE FILE: DECKS/LOCKED.INC"},
+     0,
+     2,
      true},
-    {"eval_not_regular", "EVAL,Z",
+    {"include_long_name",
+     "INCLUDE,LONGNAME1",
+     {" ** NAME LONGER THAN 8 CHARACTERS: LONGNAME1 **"},
+     0},
+    {"include_chain",
+     "INCLUDE,SUB",
+     {" INCLUDE FILE ALREADY READ IN THIS CHAIN: DECKS/SUB.INC"},
+     1},
+    // In a file, EVAL with a name is the case below.
+    {"eval_not_regular",
+     "EVAL,Z",
      {" UNABLE TO OPEN INCLUDE FILE:decks/z.eva",
       " *** decks/z.eva IS NOT A REGULAR FILE: NOTHING EVALUATED"},
-     false},
-    {"eval_in_include_file", "EVAL,Y", {"  UNABLE TO OPEN FILE IN INCLUDE FILE"}, true},
+     0,
+     0},
+    {"eval_in_include_file", "EVAL,Y", {"  UNABLE TO OPEN FILE IN INCLUDE FILE"}, 1},
 };
 
 // Levels reached by the records before the refused one, and left by those after.
@@ -219,37 +246,62 @@ std::vector<std::string> without(std::vector<std::string> have,
     return have;
 }
 
-void PrintTo(const Refusal& c, std::ostream* os) {
-    *os << c.name;
+// A refusal read at one depth.
+struct RefusalAt {
+    Refusal refusal;
+    int depth;
+};
+
+std::vector<RefusalAt> refusals_at_depths() {
+    std::vector<RefusalAt> v;
+    for (const Refusal& r : kRefusals)
+        for (int depth = r.least_depth; depth <= r.deepest; ++depth) v.push_back({r, depth});
+    return v;
 }
 
-class RefusedRecord : public ::testing::TestWithParam<Refusal> {};
+void PrintTo(const RefusalAt& c, std::ostream* os) {
+    *os << c.refusal.name << " at depth " << c.depth;
+}
+
+class RefusedRecord : public ::testing::TestWithParam<RefusalAt> {};
 
 TEST_P(RefusedRecord, GivesItsOwnMessageAloneAtEveryLevel) {
-    const Refusal& c = GetParam();
+    const Refusal& c = GetParam().refusal;
+    const int depth = GetParam().depth;
+    std::string shell;
+    if (c.unreadable) {
+        shell = as_nobody("chmod 000 DECKS/LOCKED.INC");
+        if (shell.empty()) GTEST_SKIP() << "cannot run the program as a user who is not root";
+    }
     for (const Place& at : kPlaces)
         for (const bool typed : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + " at " + at.name +
-                         (typed ? " typed" : " from the deck"));
+            SCOPED_TRACE(std::string(at.name) + (typed ? " typed" : " from the deck"));
             // The same run with and without the refused record.
             auto project = [&](bool with) {
                 Project p;
-                p.omit_dirs = {"DECKS"};
-                std::string records;
-                if (c.inside) {
-                    p.files["DECKS/SUB.INC"] = with ? std::string(c.record) + "\n" : "";
+                const std::string record = with ? std::string(c.record) + "\n" : "";
+                std::string records = record;
+                if (depth >= 1) {
                     records = "INCLUDE,SUB\n";
-                } else if (with) {
-                    records = std::string(c.record) + "\n";
+                    p.files["DECKS/SUB.INC"] =
+                        (depth == 1 ? record : "INCLUDE,SUB2\n") + "# AFTER IN SUB\n";
                 }
+                if (depth == 2) p.files["DECKS/SUB2.INC"] = record + "# AFTER IN SUB2\n";
                 p.links["decks/z.eva"] = "/dev/zero";
+                p.files["DECKS/DIR.INC/FILE"] = "STANDARD\n";
+                p.links["DECKS/DANGLING.INC"] = "/nonexistent/DANGLING.INC";
+                p.files["DECKS/LOCKED.INC"] = "STANDARD\n";
                 const std::string run = at.before + records + at.after + "QUIT\n";
                 p.files["decks/job.com"] = typed ? "" : run;
                 p.input = "job\n" + (typed ? run : "");
                 return p;
             };
-            const RunResult with = run_kavren(project(true), 30);
-            const RunResult plain = run_kavren(project(false), 30);
+            auto run = [&](bool with) {
+                return shell.empty() ? run_kavren(project(with), 30)
+                                     : run_through_shell(project(with), shell);
+            };
+            const RunResult with = run(true);
+            const RunResult plain = run(false);
             ASSERT_EQ(with.status, 0) << show(with);
             ASSERT_EQ(plain.status, 0) << show(plain);
             EXPECT_EQ(named_lines(errors(with)), 0) << show(with);
@@ -259,12 +311,21 @@ TEST_P(RefusedRecord, GivesItsOwnMessageAloneAtEveryLevel) {
             EXPECT_EQ(without(errors(with), c.messages, missing),
                       without(errors(plain), {}, missing));
             EXPECT_TRUE(missing.empty()) << missing.front() << show(with);
-            EXPECT_EQ(with.lines("decks/job.out"), plain.lines("decks/job.out"));
+            const auto log = with.lines("decks/job.out");
+            EXPECT_EQ(log, plain.lines("decks/job.out"));
+            for (int d = 1; d <= depth; ++d) {
+                const std::string after = d == 1 ? "# AFTER IN SUB" : "# AFTER IN SUB2";
+                EXPECT_TRUE(contains_line(log, after)) << after << show(with);
+            }
+            EXPECT_FALSE(with.exists("DECKS/GONE.INC"));
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(IncludeOrEval, RefusedRecord, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(IncludeOrEval, RefusedRecord, ::testing::ValuesIn(refusals_at_depths()),
+                         [](const auto& info) {
+                             return std::string(info.param.refusal.name) + "_at_depth_" +
+                                    std::to_string(info.param.depth);
+                         });
 
 // Menu mode: a level that answers an unknown word from the deck with
 // "*** UNKNOWN OPTION ***" keeps that error; the MESH levels, which pass over

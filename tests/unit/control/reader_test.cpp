@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -541,6 +543,159 @@ TEST(Lenstr, Cases) {
     EXPECT_EQ(s, "mixed case 1");
     EXPECT_EQ(ifnum('7'), 1);
     EXPECT_EQ(ifnum('A'), 0);
+}
+
+//// include files ////
+
+class IncludeTest : public ReaderTest {
+  protected:
+    void include_file(const std::string& name, const std::string& text) {
+        std::ofstream(dir / ("DECKS/" + name + ".INC")) << text;
+    }
+    // The chain F1 .. Fn: file k holds the record INk, the INCLUDE of file
+    // k+1 (none in the last), the record the extra lines of file k, then the
+    // record OUTk. The deck includes F1, holds the extra lines 0 and ends with
+    // NEXT.
+    void chain(int n, const std::map<int, std::string>& extra = {}) {
+        for (int k = 1; k <= n; ++k) {
+            std::string text = "IN" + std::to_string(k) + "\n";
+            if (k < n) text += "INCLUDE,F" + std::to_string(k + 1) + "\n";
+            if (auto at = extra.find(k); at != extra.end()) text += at->second;
+            text += "OUT" + std::to_string(k) + "\n";
+            include_file("F" + std::to_string(k), text);
+        }
+        const auto at = extra.find(0);
+        deck((n > 0 ? "INCLUDE,F1\n" : "") + (at != extra.end() ? at->second : "") + "NEXT\n");
+    }
+    // What the file rel holds past its first from characters.
+    std::string since(const std::string& rel, std::size_t from) { return file(rel).substr(from); }
+    // Reads to the end of the input, echoing every record as a level does;
+    // the first words of the records.
+    std::vector<std::string> records() {
+        std::vector<std::string> words;
+        while (read() == 0) {
+            words.push_back(iodatc.FWORD(1).trimmed());
+            echo();
+        }
+        return words;
+    }
+    // What records() gives over chain(n): the records in the order of the
+    // files, each file read to its end before the file that named it goes on.
+    static std::vector<std::string> chain_records(int n) {
+        std::vector<std::string> words;
+        for (int k = 1; k <= n; ++k) words.push_back("IN" + std::to_string(k));
+        for (int k = n; k >= 1; --k) words.push_back("OUT" + std::to_string(k));
+        words.push_back("NEXT");
+        return words;
+    }
+    // The log of chain(n) read by records(): each file's INCLUDE and end
+    // noted where they were read.
+    static std::string chain_log(int n) {
+        std::string log;
+        for (int k = 1; k <= n; ++k)
+            log += "$INCLUDE,F" + std::to_string(k) + "\nIN" + std::to_string(k) + "\n";
+        for (int k = n; k >= 1; --k) log += "OUT" + std::to_string(k) + "\n# END OF INCLUDE\n";
+        return log + "NEXT\n";
+    }
+    // No include file is left open.
+    static bool chain_closed() {
+        if (!creadst.CHAIN.empty() || units::is_open(cinout.LUAUX)) return false;
+        for (int u = LUNEST; u < LUNEST + MAX_INCLUDE_DEPTH - 1; ++u)
+            if (units::is_open(u)) return false;
+        return true;
+    }
+};
+
+TEST_F(IncludeTest, NestedFilesAreReadToTheirEndsAndTheirNamersGoOn) {
+    for (int n = 1; n <= MAX_INCLUDE_DEPTH; ++n) {
+        SCOPED_TRACE("chain of " + std::to_string(n));
+        const std::size_t logged = file("decks/t.out").size();
+        chain(n);
+        EXPECT_EQ(records(), chain_records(n));
+        EXPECT_EQ(since("decks/t.out", logged), chain_log(n));
+        EXPECT_TRUE(chain_closed());
+    }
+    EXPECT_EQ(file("decks/t.err"), "");
+}
+
+TEST_F(IncludeTest, FileBeyondTheDepthLimitIsRefusedAndItsNamerGoesOn) {
+    const int n = MAX_INCLUDE_DEPTH + 1;
+    chain(n);
+    std::vector<std::string> expected = chain_records(n);
+    std::erase(expected, "IN" + std::to_string(n));
+    std::erase(expected, "OUT" + std::to_string(n));
+    EXPECT_EQ(records(), expected);
+    EXPECT_EQ(file("decks/t.err"),
+              " UNABLE TO OPEN MORE THAN 16 INCLUDE FILES IN ONE CHAIN: DECKS/F17.INC\n");
+    EXPECT_TRUE(chain_closed());
+}
+
+// A refused INCLUDE gives its message alone, at every depth, and the next
+// record of the same file is read; no file is made for a missing one.
+TEST_F(IncludeTest, RefusedIncludeReadsTheNextRecordOfItsFile) {
+    struct Case {
+        const char* name;
+        const char* record;
+        const char* message;
+        int least_depth;  // the record refused from files this deep and deeper
+    };
+    const Case cases[] = {
+        {"missing", "INCLUDE,GONE", " UNABLE TO OPEN INCLUDE FILE: DECKS/GONE.INC", 0},
+        {"directory", "INCLUDE,DIR", " *** DECKS/DIR.INC IS NOT A REGULAR FILE: NOTHING INCLUDED",
+         0},
+        {"dangling_link", "INCLUDE,DANGLING", " UNABLE TO OPEN INCLUDE FILE: DECKS/DANGLING.INC",
+         0},
+        {"not_a_word", "INCLUDE,7", " UNABLE TO OPEN INCLUDE FILE: DECKS/.INC", 0},
+        {"long_name", "INCLUDE,LONGNAME1", " ** NAME LONGER THAN 8 CHARACTERS: LONGNAME1 **", 0},
+        {"open_in_the_chain", "INCLUDE,F1",
+         " INCLUDE FILE ALREADY READ IN THIS CHAIN: DECKS/F1.INC", 1},
+    };
+    std::filesystem::create_directory(dir / "DECKS/DIR.INC");
+    std::filesystem::create_symlink(dir / "none/none", dir / "DECKS/DANGLING.INC");
+    for (const Case& c : cases)
+        for (int depth = c.least_depth; depth <= 3; ++depth) {
+            SCOPED_TRACE(std::string(c.name) + " at depth " + std::to_string(depth));
+            const std::size_t filed = file("decks/t.err").size();
+            chain(depth, {{depth, std::string(c.record) + "\n"}});
+            EXPECT_EQ(records(), chain_records(depth));
+            EXPECT_EQ(since("decks/t.err", filed), std::string(c.message) + "\n");
+            EXPECT_TRUE(chain_closed());
+            EXPECT_FALSE(std::filesystem::exists(dir / "DECKS/GONE.INC"));
+        }
+}
+
+TEST_F(IncludeTest, FileReadAgainAfterItsEndIsNoLoop) {
+    include_file("F1", "INCLUDE,P\nINCLUDE,P\nOUT1\n");
+    include_file("P", "INP\n");
+    deck("INCLUDE,F1\nNEXT\n");
+    EXPECT_EQ(records(), (std::vector<std::string>{"INP", "INP", "OUT1", "NEXT"}));
+    EXPECT_EQ(file("decks/t.err"), "");
+}
+
+TEST_F(IncludeTest, ExistingEmptyFileIsReadAsEmpty) {
+    include_file("EMPTY", "");
+    chain(2, {{1, "INCLUDE,EMPTY\n"}, {2, "INCLUDE,EMPTY\n"}});
+    EXPECT_EQ(records(), chain_records(2));
+    EXPECT_EQ(file("decks/t.err"), "");
+    EXPECT_TRUE(chain_closed());
+}
+
+// Input that leaves a chain other than at a file's end (a history replay, a
+// project deck opened by DATABASE) does not come back to it: the next
+// INCLUDE starts a chain of its own, and its end returns where it was read.
+TEST_F(IncludeTest, InputThatLeftAChainDoesNotComeBackToIt) {
+    chain(2);
+    ASSERT_EQ(read(), 0);
+    ASSERT_EQ(read(), 0);
+    ASSERT_TRUE(chkfld("IN2", 1));
+    include_file("P", "INP\n");
+    deck("INCLUDE,P\nAFTER\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("INP", 1));
+    EXPECT_EQ(cinout.LUIN, cinout.LUAUX);
+    EXPECT_FALSE(units::is_open(LUNEST));
+    EXPECT_EQ(records(), std::vector<std::string>{"AFTER"});
+    EXPECT_TRUE(chain_closed());
 }
 
 }  // namespace

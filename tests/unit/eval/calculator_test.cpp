@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "control/echo.hpp"
 #include "control/reader.hpp"
 #include "eval/ifcompo.hpp"
 #include "eval_fixture.hpp"
@@ -278,13 +282,15 @@ TEST_F(EvalTest, EvalInsideAnIncludeFile) {
     const std::string err = file("decks/t.err");
     // EVAL with a name cannot open a second file there.
     EXPECT_NE(err.find(" UNABLE TO OPEN FILE IN INCLUDE FILE"), std::string::npos) << err;
-    // A bare EVAL compiles the rest of the include file, as written, without
-    // running it; a refused line is skipped.
-    EXPECT_NE(err.find(" ** EXPRESSION REFUSED (UNKNOWN FUNCTION): foo(2)"), std::string::npos);
+    // A bare EVAL takes the rest of the include file as calculator lines,
+    // upper-cased as the reader upper-cases them, each run as it is entered;
+    // a refused line is skipped.
+    EXPECT_NE(err.find(" ** EXPRESSION REFUSED (UNKNOWN FUNCTION): FOO(2)"), std::string::npos);
     EXPECT_EQ(clac1c.NEXPR, NPREDF + 2);
-    EXPECT_EQ(calc1a.CALTXT(NPREDF + 2).trimmed(), "b=A+1");
-    EXPECT_EQ(b1.VARVAL(ifcompo("A")), 0.0);
-    EXPECT_EQ(value_of("b"), 2.0);
+    EXPECT_EQ(calc1a.CALTXT(NPREDF + 2).trimmed(), "B=A+1");
+    EXPECT_EQ(b1.VARVAL(ifcompo("A")), 1.0);
+    EXPECT_EQ(b1.VARVAL(ifcompo("B")), 2.0);
+    EXPECT_EQ(file("decks/t.out"), "$INCLUDE,PART\n%\nA=1\nB=A+1\n%\n# END OF INCLUDE\n");
 }
 
 // The lines a bare EVAL compiles are calculator lines: text past column 80
@@ -330,6 +336,109 @@ TEST_F(EvalTest, BareEvalWithoutAnOpenFileIsRefused) {
     EXPECT_TRUE(chkfld("NEXT", 1));
     EXPECT_NE(file("decks/t.err").find("** EVAL WITHOUT A NAME: NO EVALUATOR FILE IS OPEN **"),
               std::string::npos);
+}
+
+//// include files that nest ////
+
+// DECKS/<name>.INC holds text.
+void include_file(const std::filesystem::path& dir, const std::string& name,
+                  const std::string& text) {
+    std::ofstream(dir / ("DECKS/" + name + ".INC")) << text;
+}
+
+TEST_F(EvalTest, CalculatorBlocksOfNestedFilesAreAllRead) {
+    include_file(dir, "OUTER", "INCLUDE,INNER\n%\nC=3\n%\nINCLUDE,OPEN\nNEXT\n");
+    include_file(dir, "INNER", "%\nB=2\n%\n");
+    // A file that ends in calculator mode leaves it: the file that named it
+    // goes on with commands.
+    include_file(dir, "OPEN", "%\nD=4\n");
+    deck("INCLUDE,OUTER\nLAST\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("LAST", 1));
+    for (const auto& [name, value] : {std::pair{"B", 2.0}, {"C", 3.0}, {"D", 4.0}})
+        EXPECT_EQ(value_of(name), value) << name;
+    EXPECT_EQ(file("decks/t.out"),
+              "$INCLUDE,OUTER\n$INCLUDE,INNER\n%\nB=2\n%\n# END OF INCLUDE\n"
+              "%\nC=3\n%\n$INCLUDE,OPEN\n%\nD=4\n%\n# END OF INCLUDE\n# END OF INCLUDE\n");
+    EXPECT_EQ(file("decks/t.err"), "");
+}
+
+// What a replay must give again: the text of every stored expression and the
+// value of every variable.
+struct Store {
+    std::vector<std::string> texts;
+    std::vector<std::pair<std::string, double>> values;
+    bool operator==(const Store&) const = default;
+};
+
+Store stored() {
+    Store st;
+    for (int e = 1; e <= clac1c.NEXPR; ++e) st.texts.push_back(calc1a.CALTXT(e).trimmed());
+    for (int k = 1; k <= b4.NUMVAR; ++k) st.values.emplace_back(symbol_name(k), b1.VARVAL(k));
+    return st;
+}
+
+// A bare EVAL takes the rest of the file it stands in, at any depth; EVAL with
+// a name is refused there, and the line after it read. The log holds the bare
+// EVAL's lines as a calculator block, so that the log, run as a deck, gives
+// the same store, and logs itself again.
+TEST_F(EvalTest, BareEvalAtEveryDepthIsLoggedSoThatTheLogReplaysIt) {
+    for (int depth = 1; depth <= 4; ++depth) {
+        SCOPED_TRACE("bare EVAL at depth " + std::to_string(depth));
+        for (int k = 1; k <= depth; ++k) {
+            const std::string c = "C" + std::to_string(k);
+            std::string text = "%\n" + c + "=" + std::to_string(k) + "\n%\n";
+            if (k < depth)
+                text += "INCLUDE,F" + std::to_string(k + 1) + "\n%\nE=" + c + "\n%\n";
+            else
+                text += "EVAL,TEST\nEVAL\na=5*" + c + "\nb=a+1\n";
+            include_file(dir, "F" + std::to_string(k), text);
+        }
+        const std::size_t filed = file("decks/t.err").size();
+        initeval();
+        units::open_text(cinout.LUECHO, "decks/run.out", units::Open::create);
+        deck("INCLUDE,F1\n%\nZ=A+B\n%\nNEXT\n");
+        ASSERT_EQ(read(), 0);
+        EXPECT_TRUE(chkfld("NEXT", 1));
+        echo();
+        const Store session = stored();
+        EXPECT_EQ(value_of("A"), 5.0 * depth);
+        EXPECT_EQ(value_of("B"), 5.0 * depth + 1);
+        // The outer files' lines after their INCLUDE, F1's last.
+        if (depth > 1) EXPECT_EQ(value_of("E"), 1.0);
+        EXPECT_EQ(file("decks/t.err").substr(filed), "  UNABLE TO OPEN FILE IN INCLUDE FILE\n");
+        const std::string log = file("decks/run.out");
+        const std::string block = "%\nA=5*C" + std::to_string(depth) + "\nB=A+1\n%\n";
+        EXPECT_NE(log.find(block + "# END OF INCLUDE\n"), std::string::npos) << log;
+
+        initeval();
+        units::open_text(cinout.LUECHO, "decks/replay.out", units::Open::create);
+        std::ofstream(dir / "decks/t.com") << log;
+        units::open_text(LUDECK, "decks/t.com", units::Open::existing);
+        cinout.LUIN = LUDECK;
+        ASSERT_EQ(read(), 0);
+        EXPECT_TRUE(chkfld("NEXT", 1));
+        echo();
+        EXPECT_EQ(stored(), session);
+        EXPECT_EQ(file("decks/replay.out"), log);
+    }
+}
+
+// In an evaluator file, and in a file it includes, the lines of a bare EVAL
+// are logged as comments, as the file's own lines are: a replay reads them
+// again at the EVAL record.
+TEST_F(EvalTest, BareEvalUnderAnEvaluatorFileIsLoggedAsComments) {
+    std::ofstream(dir / "decks/test.eva") << "A=1\n%\nINCLUDE,PART\n";
+    include_file(dir, "PART", "EVAL\nb=a+1\n");
+    deck("EVAL,TEST\nNEXT\n");
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(value_of("B"), 2.0);
+    EXPECT_EQ(file("decks/t.out"),
+              "EVAL,TEST\n#>A=1\n%\n$INCLUDE,PART\n#>B=A+1\n# END OF INCLUDE\n# END OF EVAL\n");
+    EXPECT_EQ(file("decks/t.err"), "");
 }
 
 //// userf ////
