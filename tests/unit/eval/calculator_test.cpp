@@ -407,7 +407,9 @@ TEST_F(EvalTest, BareEvalAtEveryDepthIsLoggedSoThatTheLogReplaysIt) {
         EXPECT_EQ(value_of("A"), 5.0 * depth);
         EXPECT_EQ(value_of("B"), 5.0 * depth + 1);
         // The outer files' lines after their INCLUDE, F1's last.
-        if (depth > 1) EXPECT_EQ(value_of("E"), 1.0);
+        if (depth > 1) {
+            EXPECT_EQ(value_of("E"), 1.0);
+        }
         EXPECT_EQ(file("decks/t.err").substr(filed), "  UNABLE TO OPEN FILE IN INCLUDE FILE\n");
         const std::string log = file("decks/run.out");
         const std::string block = "%\nA=5*C" + std::to_string(depth) + "\nB=A+1\n%\n";
