@@ -27,9 +27,11 @@ void mark_command_lines() {
 // A line echoed while an evaluator file is read, as a "#>" line: a replay
 // of the history or of the log passes it by, since the EVAL record, which is
 // echoed as it is, opens the file again and echoes it again. A comment line
-// takes the ">" in its second column, any other line is put after "#>".
+// with a blank second column takes the ">" there, one marked already stays;
+// any other line, the "$INCLUDE," of an include inside the file among them,
+// is put after "#>", so that it reads back whole.
 Line80 evaluator_echo(const Line80& line) {
-    if (line.col(1) == '#' || line.col(1) == '$') {
+    if ((line.col(1) == '#' || line.col(1) == '$') && (line.col(2) == ' ' || line.col(2) == '>')) {
         Line80 marked = line;
         marked.col(2) = '>';
         return marked;

@@ -439,8 +439,21 @@ TEST_F(EvalTest, BareEvalUnderAnEvaluatorFileIsLoggedAsComments) {
     EXPECT_TRUE(chkfld("NEXT", 1));
     EXPECT_EQ(value_of("B"), 2.0);
     EXPECT_EQ(file("decks/t.out"),
-              "EVAL,TEST\n#>A=1\n%\n$INCLUDE,PART\n#>B=A+1\n# END OF INCLUDE\n# END OF EVAL\n");
+              "EVAL,TEST\n#>A=1\n#>%\n#>$INCLUDE,PART\n#>B=A+1\n#>END OF INCLUDE\n# END OF EVAL\n");
     EXPECT_EQ(file("decks/t.err"), "");
+
+    // The log run as a deck reads the file again, passes its echoes by, and
+    // logs itself.
+    const std::string log = file("decks/t.out");
+    initeval();
+    units::open_text(cinout.LUECHO, "decks/replay.out", units::Open::create);
+    std::ofstream(dir / "decks/t.com") << log << "NEXT\n";
+    units::open_text(LUDECK, "decks/t.com", units::Open::existing);
+    cinout.LUIN = LUDECK;
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(value_of("B"), 2.0);
+    EXPECT_EQ(file("decks/replay.out"), log);
 }
 
 //// userf ////
