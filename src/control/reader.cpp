@@ -662,7 +662,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
         }
 
         // Words the reader handles itself.
-        if (chkfld("QUIT", 1)) sstop(1, "END OF KAVREN");
+        if (chkfld("QUIT", 1)) {
+            // The log ends as the run did, so that its replay ends the same way.
+            if (units::is_open(cinout.LUECHO)) outcom(cinout.LUECHO);
+            sstop(1, "END OF KAVREN");
+        }
         // An INCLUDE or EVAL that is refused has said why; the record is not
         // handed to the level, which would name it once more as unknown, and
         // the next record is read from the same input.

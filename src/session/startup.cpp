@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/command_area.hpp"
+#include "control/echo.hpp"
 #include "control/level.hpp"
 #include "control/menu.hpp"
 #include "control/messages.hpp"
@@ -349,6 +350,8 @@ void main_menu_options() {
         if (cmode.IMENU == 0 && cinout.LUIN == cinout.LUKBD) main_menu_options();
         // END ends the run; a replay comes back to the loop head.
         const CommandLevel level{.menu = MAIN_MENU, .help_topic = 0, .indent = 0, .at_end = [] {
+                                     // Logged, so that a replay of the log ends here too.
+                                     echo();
                                      ffldou(0, MSG_LIST, " VIRK END OF SESSION");
                                      if (cmode.IMENU == 1) closew();
                                      plain_stop(0, "MAIN");
