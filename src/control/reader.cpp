@@ -725,24 +725,28 @@ int prompted_read(std::string_view name, int menu, const char* routine) {
         findop(w.view(), nocc, ipos);
         if (nocc > 0 && nocc <= MAX_OCCUR) return ipos;
         write_terminal(" MISSING DATA, NAME: " + w.str());
-        if (cinout.LUIN == LUDECK) sstop(0, routine);
+        if (cinout.LUIN == LUDECK) {
+            // Logged, so that a replay of the log ends here as the run does.
+            outcom(cinout.LUECHO);
+            sstop(0, routine);
+        }
     }
 }
 
-void announce(std::string_view name, const std::string& value) {
+void announce(std::string_view name, const std::string& value, bool log = true) {
     std::string line(" ");
     line.append(Word8(name).view()).append(" = ").append(value);
     write_terminal(line);
-    outcom(cinout.LUECHO);
+    if (log) outcom(cinout.LUECHO);
 }
 
 }  // namespace
 
-void readi(std::string_view name, int& ival) {
+void readi(std::string_view name, int& ival, bool log) {
     int ipos = prompted_read(name, 25, "READI");
     if (ipos == 0) return;
     ival = ifix(iodata.FVALUE(ipos));
-    announce(name, std::to_string(ival));
+    announce(name, std::to_string(ival), log);
 }
 
 void readr(std::string_view name, double& rval) {

@@ -54,13 +54,19 @@ void ask_ndimen() {
     for (;;) {
         say("EXECUTE: SET NDIMEN=? (1/2) ?");
         int n = 0;
-        readi("NDIMEN", n);
+        // A value asked for again is not logged; one that ends the run is,
+        // so that a replay of the log ends as the run did.
+        readi("NDIMEN", n, false);
         if (n == 1 || n == 2) {
+            echo();
             cndimen.NDIMEN = n;
             return;
         }
         ffldou(0, MSG_ERROR, "NDIMEN MUST BE 1 OR 2");
-        if (cinout.LUIN == LUDECK) sstop(0, "READI");
+        if (cinout.LUIN == LUDECK) {
+            echo();
+            sstop(0, "READI");
+        }
     }
 }
 
@@ -70,8 +76,11 @@ void ask_breakpoints() {
     for (;;) {
         say("set NRBREAKS =?");
         n = 0;
-        readi("NRBREAKS", n);
-        if (n >= 0 && n <= MAX_BREAK_NAMES) break;
+        readi("NRBREAKS", n, false);
+        if (n >= 0 && n <= MAX_BREAK_NAMES) {
+            echo();
+            break;
+        }
         ffldou(0, MSG_ERROR,
                fmt::line("(A,I2,A)", {"NRBREAKS MUST BE 0 TO ", MAX_BREAK_NAMES, " NAMES"}));
     }
