@@ -272,11 +272,16 @@ void opfil() {
     } else {
         cinout.LUIN = cinout.LUKBD;
     }
+    // DATABASE back to the project that is open keeps its files open: the log
+    // and the error file go on after what the session wrote before, so that
+    // the log still replays the whole session.
+    const bool same_project = cflnam.IOPEN == 1 && cflnam.FLNAM(5) == "decks/" + stem + ".out";
     cflnam.FLNAM(1) = "decks/" + stem + ".com";
     cflnam.FLNAM(5) = "decks/" + stem + ".out";
     cflnam.FLNAM(2) = "decks/" + stem + ".err";
     cflnam.FLNAM(4) = "data/" + stem + ".sav";
 
+    if (same_project) return;
     const std::string& log = cflnam.FLNAM(5);
     if (!units::open_text(cinout.LUECHO, log, units::Open::create)) open_failure(log);
     if (!units::open_direct(cinout.LUHIST, "for50", HISTORY_RECLEN)) open_failure("for50");
