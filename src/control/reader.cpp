@@ -484,6 +484,8 @@ void reset_keyboard_end() {
 
 void ffldin(int& luin, int luout, int menu, int& ierr) {
     if (cbinrec.IREPLY == 1) return;
+    // A record whose echo was held goes to the log before the next one is read.
+    flush_held_echo();
     clac1c.ICALC = 0;
     iodati.NFMAX = NFMAX_FIELDS;
     clear_fields();

@@ -650,10 +650,14 @@ void enrich_single(Level& l) {
 
 // The PLOT action; a replay begun at its label record ends the level.
 void plot(Level& l) {
+    // The echoes of the records that give a drawing its options are held, so
+    // that a window zoomed by clicks is logged with them.
     if (l.execute) {
+        echo_held();
         graphwr(1, 0, 0, l.unew, l.icolu, l.icomp);
         return;
     }
+    echo();
     if (cmode.IMENU == 0) {
         ffldou(0, MSG_LIST, "LABEL: ELEMENT  - ELEMENT NUMBER");
         ffldou(0, MSG_LIST, "       NODE     - NODE NUMBER");
@@ -669,6 +673,11 @@ void plot(Level& l) {
     }
     const int inode = option("NODE") != 0 ? 1 : 0;
     const int ielem = option("ELEMENT") != 0 ? 1 : 0;
+    // The label record, 3 deeper, as the option record of the generator's
+    // drawing.
+    iodati.INDENT += 3;
+    echo_held();
+    iodati.INDENT -= 3;
     graph(1, inode, ielem, l.unew, l.icolu, l.icomp);
 }
 

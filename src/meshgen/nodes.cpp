@@ -75,6 +75,8 @@ void rnode(int& iblockn) {
         } else if (chkfld("TIE", 1)) {
             tie();
         } else if (chkfld("PLOT", 1)) {
+            // Held: a window zoomed by clicks is logged with the record.
+            echo_held();
             graphn(0);
         } else {
             unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", "NODES", nodes_options);

@@ -288,7 +288,9 @@ void execute() {
         }
         // The mesh level echoes the record that enters it; every other
         // record is echoed here, so that the command log replays the run.
-        if (cexecute.IACTION != ACT_MESH && iodati.NFIELD > 0) outcom(cinout.LUECHO);
+        // The echo is held, so that a window a plot zooms by clicks is
+        // logged with the record.
+        if (cexecute.IACTION != ACT_MESH && iodati.NFIELD > 0) echo_held();
         perform(cexecute.IACTION);
         return LevelStep::next;
     });
