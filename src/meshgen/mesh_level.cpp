@@ -2,6 +2,7 @@
 #include "meshgen/mesh_level.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,6 +234,12 @@ void each_pick(const PickList& picks, bool pass_refined, Act act) {
 
 //// the record's options ////
 
+// The stress words that COMPONENT= takes in a displacement problem.
+constexpr struct {
+    const char* word;
+    int code;
+} STRESS[] = {{"MEAN", -101}, {"SIGMA-X", -102}, {"SIGMA-Y", -103}, {"SIGMA-XY", -104}};
+
 // COMPONENT=name|k and the stress words; false when the component is
 // unknown (the record is then dropped).
 bool read_component(Level& l) {
@@ -240,10 +247,6 @@ bool read_component(Level& l) {
     if (ipos == 0) return true;
     int stress = 0;
     if (cmode.IPROBG == 1) {
-        static constexpr struct {
-            const char* word;
-            int code;
-        } STRESS[] = {{"MEAN", -101}, {"SIGMA-X", -102}, {"SIGMA-Y", -103}, {"SIGMA-XY", -104}};
         for (const auto& s : STRESS)
             if (option(s.word) != 0) stress = s.code;
     }
@@ -264,6 +267,34 @@ bool read_component(Level& l) {
     }
     l.icomp = code;
     return true;
+}
+
+// The component the current record sets, as a record of its own:
+// "COMPONENT=" and the field after COMPONENT, and the stress word that wins.
+std::string component_record() {
+    const int ipos = option("COMPONENT");
+    std::string text("COMPONENT=");
+    if (is_word(ipos)) {
+        text.append(field_text(ipos));
+    } else if (is_number(ipos)) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, iodata.FVALUE(ipos));
+        text.append(buf, r.ptr);
+    }
+    const char* stress = nullptr;
+    if (cmode.IPROBG == 1)
+        for (const auto& s : STRESS)
+            if (option(s.word) != 0) stress = s.word;
+    if (stress != nullptr) text.append(",").append(stress);
+    return text;
+}
+
+// Logs the component the current record sets as a record of its own; the
+// current record stays as it is for the action's own echo.
+void log_component() {
+    const Iodati current = iodati;
+    echo_line(component_record());
+    iodati = current;
 }
 
 // ELSET=, GLOBAL and BOUNDARY=: the group flag, the current set and the
@@ -711,6 +742,7 @@ void run_level(Level& l) {
     level_loop(level, [&](int ierr) {
         list_options = true;
         if (ierr == 1) return LevelStep::next;  // the end of input is no command
+        const int icomp = l.icomp;
         if (!read_component(l)) {
             list_options = false;
             return LevelStep::next;
@@ -719,6 +751,15 @@ void run_level(Level& l) {
             plot(l);
             return LevelStep::next;
         }
+        if (chkfld("COMPONENT", 1)) {
+            // A record that sets the component of the drawings is taken as
+            // such.
+            echo();
+            return LevelStep::next;
+        }
+        // The component another record sets is logged before the record
+        // acts, which is journaled without it, or refused.
+        if (l.icomp != icomp) log_component();
         csetf.ISCUR = 1;
         if (!read_filters(l)) return LevelStep::next;
         const bool refine_word =
@@ -747,9 +788,9 @@ void run_level(Level& l) {
             }
         } else if (cmode.IMENU == 0) {
             ffldou(1, MSG_ERROR, "** UNKNOWN OPTION ***");
-        } else if (option("COMPONENT") == 0) {
+        } else {
             // Menu mode passes over a record that names no action; one read
-            // from a deck is named, unless it set the component.
+            // from a deck is named.
             unknown_record("MESH");
         }
         return LevelStep::next;
