@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "control/echo.hpp"
 #include "control/level.hpp"
 #include "control/messages.hpp"
 #include "control/reader.hpp"
@@ -99,6 +100,9 @@ void breakpoint_dialog() {
         for (const char* word : {"STATUS", "DELALL", "G", "STOP"})
             if (present(word, ipos)) known = true;
         if (!known) unknown_record("BREAKPOINTS");
+        // A record the dialog takes is logged, so that a replay holds the
+        // same dialog (STOP included) and reads on where the run went on.
+        if (known) echo();
         if (present("STATUS", ipos)) {
             for (const Switch& s : fs.s) {
                 std::string label = Chars<9>(s.keyword).str() + "= ";

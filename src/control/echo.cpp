@@ -44,6 +44,8 @@ Line80 evaluator_echo(const Line80& line) {
 }  // namespace
 
 void outcom(int lun) {
+    // A held echo keeps its place: it goes before anything echoed after it.
+    flush_held_echo();
     if (iodati.NLINE > MAX_LINES) {
         write_terminal(" IN OUTCOM NLINE > 10");
         plain_stop(1, "OUTCOM");
@@ -93,6 +95,35 @@ void outcom(int lun) {
 
 void echo() {
     outcom(cinout.LUECHO);
+}
+
+void echo_held() {
+    flush_held_echo();
+    cechold.HELD = 1;
+    cechold.NLINE = iodati.NLINE;
+    cechold.INDENT = iodati.INDENT;
+    for (int l = 1; l <= iodati.NLINE && l <= MAX_LINES; ++l) cechold.LINE(l) = iodati.LINE(l);
+}
+
+void flush_held_echo() {
+    if (cechold.HELD == 0) return;
+    cechold.HELD = 0;
+    // The held lines are echoed as the current record, which is then put back.
+    const Iodati current = iodati;
+    iodati.NLINE = cechold.NLINE;
+    iodati.INDENT = cechold.INDENT;
+    for (int l = 1; l <= cechold.NLINE; ++l) iodati.LINE(l) = cechold.LINE(l);
+    outcom(cinout.LUECHO);
+    iodati = current;
+}
+
+void rewrite_record(const std::vector<Line80>& lines) {
+    const int n = static_cast<int>(std::min<std::size_t>(lines.size(), MAX_LINES));
+    for (int l = 1; l <= n; ++l) iodati.LINE(l) = lines[static_cast<std::size_t>(l - 1)];
+    iodati.NLINE = n;
+    if (cechold.HELD == 0) return;
+    for (int l = 1; l <= n; ++l) cechold.LINE(l) = iodati.LINE(l);
+    cechold.NLINE = n;
 }
 
 void echo_line(std::string_view text) {

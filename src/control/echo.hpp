@@ -2,6 +2,9 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
+
+#include "support/word.hpp"
 
 namespace kavren {
 
@@ -10,6 +13,16 @@ namespace kavren {
 void outcom(int lun);
 // Echoes the current record on the command log (outcom on LUECHO).
 void echo();
+// Echoes the current record as echo() does, but holds the echo back until
+// the next record is read, the next line is echoed or the run stops, so that
+// it keeps its place in the log while its drawing may still add to it what
+// the user picked (a window zoomed by clicks, rewrite_record).
+void echo_held();
+// Writes a held echo now; nothing when none is held.
+void flush_held_echo();
+// Gives the current record these lines instead of its own, and a held echo
+// of it as well.
+void rewrite_record(const std::vector<Line80>& lines);
 // Echoes text as a record of one line of its own (a note of the reader or the
 // calculator: "$INCLUDE,NAME", "# END OF EVAL", a calculator line); the
 // current record holds no lines afterwards.

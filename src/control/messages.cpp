@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "control/command_area.hpp"
+#include "control/echo.hpp"
 #include "control/reader.hpp"
 #include "records/control.hpp"
 #include "records/io.hpp"
@@ -179,6 +180,8 @@ std::string files_lost() {
 }  // namespace
 
 [[noreturn]] void plain_stop(int status, std::string_view name) {
+    // A record whose echo was held is logged: the run went as far as it.
+    flush_held_echo();
     // What is still buffered goes out first, so that a failure to write it
     // is known before the error file gets its last line.
     units::flush_all();

@@ -520,6 +520,8 @@ void reset_keyboard_end() {
 
 void ffldin(int& luin, int luout, int menu, int& ierr) {
     if (cbinrec.IREPLY == 1) return;
+    // A record whose echo was held goes to the log before the next one is read.
+    flush_held_echo();
     clac1c.ICALC = 0;
     iodati.NFMAX = NFMAX_FIELDS;
     clear_fields();
@@ -708,7 +710,11 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
         }
 
         // Words the reader handles itself.
-        if (chkfld("QUIT", 1)) sstop(1, "END OF KAVREN");
+        if (chkfld("QUIT", 1)) {
+            // The log ends as the run did, so that its replay ends the same way.
+            if (units::is_open(cinout.LUECHO)) outcom(cinout.LUECHO);
+            sstop(1, "END OF KAVREN");
+        }
         // An INCLUDE or EVAL that is refused has said why; the record is not
         // handed to the level, which would name it once more as unknown, and
         // the next record is read from the same input.
@@ -768,24 +774,28 @@ int prompted_read(std::string_view name, int menu, const char* routine) {
         findop(w.view(), nocc, ipos);
         if (nocc > 0 && nocc <= MAX_OCCUR) return ipos;
         write_terminal(" MISSING DATA, NAME: " + w.str());
-        if (cinout.LUIN == LUDECK) sstop(0, routine);
+        if (cinout.LUIN == LUDECK) {
+            // Logged, so that a replay of the log ends here as the run does.
+            outcom(cinout.LUECHO);
+            sstop(0, routine);
+        }
     }
 }
 
-void announce(std::string_view name, const std::string& value) {
+void announce(std::string_view name, const std::string& value, bool log = true) {
     std::string line(" ");
     line.append(Word8(name).view()).append(" = ").append(value);
     write_terminal(line);
-    outcom(cinout.LUECHO);
+    if (log) outcom(cinout.LUECHO);
 }
 
 }  // namespace
 
-void readi(std::string_view name, int& ival) {
+void readi(std::string_view name, int& ival, bool log) {
     int ipos = prompted_read(name, 25, "READI");
     if (ipos == 0) return;
     ival = ifix(iodata.FVALUE(ipos));
-    announce(name, std::to_string(ival));
+    announce(name, std::to_string(ival), log);
 }
 
 void readr(std::string_view name, double& rval) {

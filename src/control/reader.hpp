@@ -36,8 +36,11 @@ bool long_name_refused(int k, int help = 0);
 // field after the first one (left alone when there is none).
 void findop(std::string_view word, int& nocc, int& ipos);
 
-// Prompted readers of one named value.
-void readi(std::string_view name, int& ival);
+// Prompted readers of one named value. The record that gives the value is
+// echoed, unless readi is told not to log it: its caller then echoes the
+// record once it takes the value, so that a value refused and asked for again
+// is not in the log.
+void readi(std::string_view name, int& ival, bool log = true);
 void readr(std::string_view name, double& rval);
 void readc(std::string_view name, std::string& cval);
 

@@ -2,8 +2,11 @@
 #include "graphics/zoom.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
+#include <vector>
 
+#include "control/echo.hpp"
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "graphics/pick.hpp"
@@ -43,6 +46,72 @@ bool zoom_clicks(double v[4]) {
     return true;
 }
 
+// The window as a deck would give it: the four numbers, each written so that
+// it reads back as the same double.
+std::string number_text(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// The column where the significant part of a line ends: before a "#", after
+// its first "/".
+std::size_t significant_end(const std::string& line) {
+    std::size_t end = std::min(line.find('#'), line.size());
+    const std::size_t slash = line.find('/');
+    if (slash != std::string::npos && slash < end) end = slash + 1;
+    return end;
+}
+
+// Writes the window of two clicks into the current record after its first
+// ZOOM field, so that the record is logged as a deck gives a window, and a
+// replay zooms the same way (as a REFINE by a click is logged as "REFINE, n").
+// The ZOOM line is split after ZOOM into lines continued with "/": the line up
+// to ZOOM, the four numbers on two lines, and the rest of the line. Nothing
+// changes when the record would take more lines than a record may have.
+void log_clicked_window(const double v[4]) {
+    std::vector<Line80> lines;
+    for (int l = 1; l <= iodati.NLINE; ++l) lines.push_back(iodati.LINE(l));
+    for (std::size_t l = 0; l < lines.size(); ++l) {
+        const std::string line(lines[l].view());
+        const std::size_t end = significant_end(line);
+        // The fields of the line, as the reader splits them.
+        std::size_t pos = 0;
+        while (pos < end) {
+            std::size_t start = pos;
+            while (start < end && line[start] == ' ') ++start;
+            std::size_t sep = start;
+            if (start < end && line[start] == '"') {
+                const std::size_t q = line.find('"', start + 1);
+                sep = q == std::string::npos || q >= end ? end : q + 1;
+            }
+            while (sep < end && line[sep] != ',' && line[sep] != '=' && line[sep] != '/') ++sep;
+            std::string field;
+            for (std::size_t i = pos; i < sep; ++i)
+                if (line[i] != ' ') field += line[i];
+            if (field == "ZOOM") {
+                if (lines.size() + 3 > static_cast<std::size_t>(MAX_LINES)) return;
+                const bool continued = sep < end && line[sep] == '/';
+                std::string rest =
+                    sep < end && !continued ? line.substr(sep + 1, end - sep - 1) : "";
+                if (rest.find_first_not_of(' ') == std::string::npos) rest.clear();
+                std::vector<Line80> split = {
+                    Line80(line.substr(0, sep) + "/"),
+                    Line80(number_text(v[0]) + "," + number_text(v[1]) + "/"),
+                    Line80(number_text(v[2]) + "," + number_text(v[3]) +
+                           (continued || !rest.empty() ? "/" : ""))};
+                if (!rest.empty()) split.emplace_back(rest);
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(l));
+                lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(l), split.begin(),
+                             split.end());
+                rewrite_record(lines);
+                return;
+            }
+            pos = sep + 1;
+        }
+    }
+}
+
 }  // namespace
 
 void getzoom(double& xmin, double& ymin, double& xmax, double& ymax, int& iflag) {
@@ -53,6 +122,8 @@ void getzoom(double& xmin, double& ymin, double& xmax, double& ymax, int& iflag)
         ffldou(0, MSG_ERROR, "ZOOMING PARAMETERS UNREADABLE");
         return;
     }
+    // Logged whether it is taken or not, so that a replay answers the same.
+    if (clicks) log_clicked_window(v);
     // A window without width or height, or with its bounds reversed, says
     // which bounds are at fault.
     for (int axis = 0; axis < 2; ++axis) {

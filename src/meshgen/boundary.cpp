@@ -204,14 +204,18 @@ bool bcons() {
         int nocc = 0, ipos = 0;
         findop("PLOT", nocc, ipos);
         if (nocc > 0) {
+            echo();
             graphm(0);
             return LevelStep::next;
         }
         findop("REGION", nocc, ipos);
         if (nocc > 0) {
             int mode = LOOKUP_SELECT;
+            const int was = cregio.IREG;
             fregion(ipos, mode);
-            if (mode == 0) outcom(cinout.LUECHO);
+            // An unknown region is refused but makes region 1 current: the
+            // record is logged all the same, so that a replay does so too.
+            if (mode == 0 || cregio.IREG != was) outcom(cinout.LUECHO);
             return LevelStep::next;
         }
         if (ierr == 1) return LevelStep::next;

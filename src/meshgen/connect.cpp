@@ -442,7 +442,9 @@ void connect(int& iblockn) {
     const CommandLevel level{
         .menu = CONNECT_HELP, .help_topic = CONNECT_HELP, .after_end = total_nodes_line};
     level_loop(level, [&](int) {
+        const RecordEffect mark(iblockn);
         connect_record(iblockn);
+        mark.log_if_taken(iblockn, false);
         return LevelStep::next;
     });
 }
@@ -452,7 +454,9 @@ void reflect() {
     const CommandLevel level{
         .menu = REFLECT_HELP, .help_topic = REFLECT_HELP, .after_end = total_nodes_line};
     level_loop(level, [](int ierr) {
+        const RecordEffect mark(0);
         reflect_record(ierr);
+        mark.log_if_taken(0, false);
         return LevelStep::next;
     });
 }
@@ -461,7 +465,9 @@ void tie() {
     enter_level();
     const CommandLevel level{.menu = TIE_HELP, .help_topic = TIE_HELP};
     level_loop(level, [](int ierr) {
+        const RecordEffect mark(0);
         tie_record(ierr);
+        mark.log_if_taken(0, false);
         return LevelStep::next;
     });
 }

@@ -113,30 +113,43 @@ bool curve_fits(int values) {
 struct ArcState {
     LocalSystems ls;
     PointMode mode = PointMode::cartesian;
+    bool operator==(const ArcState&) const = default;
 };
+
+// One record of the points of an ARC: leave when it gives exactly n points.
+LevelStep arc_points_record(ArcState& st, int n, SplineColumns& pts) {
+    const ScanRules rules{.start = st.mode,
+                          .ij = true,
+                          .keep_mode_on_words = true,
+                          .ij_help = ARC_HELP,
+                          .last_mode = &st.mode};
+    const Scan s = scan_points(st.ls, rules);
+    if (s.count != n) {
+        ffldou(ARC_HELP, MSG_ERROR,
+               fmt::line("(A5,I3,A24)", {"ONLY ", s.count, " POINTS HAS BEEN DEFINED"}));
+        ffldou(0, MSG_LIST, "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=1,4");
+        return LevelStep::next;
+    }
+    for (int i = 1; i <= n; ++i) {
+        pts(i) = s.points[i - 1].x;
+        pts(MAXSPLPT + i) = s.points[i - 1].y;
+    }
+    // Logged as soon as it is taken: a spline refused after it replays so.
+    outcom(cinout.LUECHO);
+    return LevelStep::leave;
+}
 
 // Reads point records (menu 4) until one gives exactly n points. False when
 // a replay started.
 bool read_arc_points(ArcState& st, int n, SplineColumns& pts) {
     const CommandLevel level{.menu = 4, .help_topic = 2, .has_end = false};
     const LevelExit exit = level_loop(level, [&](int) {
-        const ScanRules rules{.start = st.mode,
-                              .ij = true,
-                              .keep_mode_on_words = true,
-                              .ij_help = ARC_HELP,
-                              .last_mode = &st.mode};
-        const Scan s = scan_points(st.ls, rules);
-        if (s.count != n) {
-            ffldou(ARC_HELP, MSG_ERROR,
-                   fmt::line("(A5,I3,A24)", {"ONLY ", s.count, " POINTS HAS BEEN DEFINED"}));
-            ffldou(0, MSG_LIST, "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=1,4");
-            return LevelStep::next;
-        }
-        for (int i = 1; i <= n; ++i) {
-            pts(i) = s.points[i - 1].x;
-            pts(MAXSPLPT + i) = s.points[i - 1].y;
-        }
-        return LevelStep::leave;
+        // A refused record has still set the mode of the records after it.
+        const RecordEffect mark(0);
+        const PointMode was = st.mode;
+        const LevelStep step = arc_points_record(st, n, pts);
+        mark.log_if_taken(0, st.mode != was);
+        return step;
     });
     return exit == LevelExit::left;
 }
@@ -217,7 +230,8 @@ void arc_record(ArcState& st, int& iblockn) {
         bspline(npts, kord, t, cnodet.XGEN(node), cnodet.YGEN(node), coef);
     }
     generated_line(created);
-    outcom(cinout.LUECHO);
+    // A record of points has been logged as it was read.
+    if (flag == 1) outcom(cinout.LUECHO);
 }
 
 //// ELLIPSE ////
@@ -227,6 +241,7 @@ void arc_record(ArcState& st, int& iblockn) {
 struct EllipseState {
     double xc = 0.0, yc = 0.0, rot = 0.0;
     double last[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+    bool operator==(const EllipseState&) const = default;
 };
 
 // Two numbers after option word; false after the refusal.
@@ -305,7 +320,10 @@ void arc(int& iblockn) {
     const CommandLevel level{
         .menu = ARC_HELP, .help_topic = ARC_HELP, .after_end = total_nodes_line};
     level_loop(level, [&](int) {
+        const RecordEffect mark(iblockn);
+        const ArcState was = st;
         arc_record(st, iblockn);
+        mark.log_if_taken(iblockn, !(st == was));
         return LevelStep::next;
     });
 }
@@ -316,7 +334,10 @@ void ellips(int& iblockn) {
     const CommandLevel level{
         .menu = ELLIPSE_HELP, .help_topic = ELLIPSE_HELP, .after_end = total_nodes_line};
     level_loop(level, [&](int) {
+        const RecordEffect mark(iblockn);
+        const EllipseState was = st;
         ellipse_record(st, iblockn);
+        mark.log_if_taken(iblockn, !(st == was));
         return LevelStep::next;
     });
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "control/echo.hpp"
 #include "control/reader.hpp"
 #include "graphics/draw.hpp"
 #include "graphics/screen.hpp"
@@ -317,16 +318,19 @@ void mesh_legend_lines() {
 
 namespace {
 
-// Reads the option record of a drawing with menu, 3 deeper than the level
-// (the record is not echoed), and draws the mesh with the options options()
-// takes from it. The end of input brings an empty record: nothing was asked
-// for, and nothing is drawn.
+// Reads the option record of a drawing with menu, 3 deeper than the level,
+// echoes it (held, so that a window zoomed by clicks is logged with it), and
+// draws the mesh with the options options() takes from it. The end of input
+// brings an empty record: nothing was asked for, and nothing is drawn.
 template <typename Options>
 void read_and_draw(int menu, Options options) {
     iodati.INDENT += 3;
     int ierr = 0;
     ffldin(cinout.LUIN, cinout.LUOUT, menu, ierr);
-    if (ierr != 1) mesh_drawing(options());
+    if (ierr != 1) {
+        echo_held();
+        mesh_drawing(options());
+    }
     iodati.INDENT -= 3;
 }
 

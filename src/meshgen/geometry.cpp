@@ -125,6 +125,7 @@ void setgeom(int& ifirst) {
                 ffldou(0, MSG_ERROR, "*** MESH MODIFICATIONS HAVE BEEN PERFORMED ");
                 ffldou(110, MSG_ERROR, "*** USE PLOT IN \"MESH\" TO SEE THE MESH ");
             } else {
+                echo();
                 graphm(0);
             }
         } else if (chkfld("SETS", 1)) {

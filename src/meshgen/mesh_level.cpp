@@ -2,6 +2,7 @@
 #include "meshgen/mesh_level.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -233,6 +234,12 @@ void each_pick(const PickList& picks, bool pass_refined, Act act) {
 
 //// the record's options ////
 
+// The stress words that COMPONENT= takes in a displacement problem.
+constexpr struct {
+    const char* word;
+    int code;
+} STRESS[] = {{"MEAN", -101}, {"SIGMA-X", -102}, {"SIGMA-Y", -103}, {"SIGMA-XY", -104}};
+
 // COMPONENT=name|k and the stress words; false when the component is
 // unknown (the record is then dropped).
 bool read_component(Level& l) {
@@ -240,10 +247,6 @@ bool read_component(Level& l) {
     if (ipos == 0) return true;
     int stress = 0;
     if (cmode.IPROBG == 1) {
-        static constexpr struct {
-            const char* word;
-            int code;
-        } STRESS[] = {{"MEAN", -101}, {"SIGMA-X", -102}, {"SIGMA-Y", -103}, {"SIGMA-XY", -104}};
         for (const auto& s : STRESS)
             if (option(s.word) != 0) stress = s.code;
     }
@@ -264,6 +267,34 @@ bool read_component(Level& l) {
     }
     l.icomp = code;
     return true;
+}
+
+// The component the current record sets, as a record of its own:
+// "COMPONENT=" and the field after COMPONENT, and the stress word that wins.
+std::string component_record() {
+    const int ipos = option("COMPONENT");
+    std::string text("COMPONENT=");
+    if (is_word(ipos)) {
+        text.append(field_text(ipos));
+    } else if (is_number(ipos)) {
+        char buf[32];
+        const auto r = std::to_chars(buf, buf + sizeof buf, iodata.FVALUE(ipos));
+        text.append(buf, r.ptr);
+    }
+    const char* stress = nullptr;
+    if (cmode.IPROBG == 1)
+        for (const auto& s : STRESS)
+            if (option(s.word) != 0) stress = s.word;
+    if (stress != nullptr) text.append(",").append(stress);
+    return text;
+}
+
+// Logs the component the current record sets as a record of its own; the
+// current record stays as it is for the action's own echo.
+void log_component() {
+    const Iodati current = iodati;
+    echo_line(component_record());
+    iodati = current;
 }
 
 // ELSET=, GLOBAL and BOUNDARY=: the group flag, the current set and the
@@ -650,10 +681,14 @@ void enrich_single(Level& l) {
 
 // The PLOT action; a replay begun at its label record ends the level.
 void plot(Level& l) {
+    // The echoes of the records that give a drawing its options are held, so
+    // that a window zoomed by clicks is logged with them.
     if (l.execute) {
+        echo_held();
         graphwr(1, 0, 0, l.unew, l.icolu, l.icomp);
         return;
     }
+    echo();
     if (cmode.IMENU == 0) {
         ffldou(0, MSG_LIST, "LABEL: ELEMENT  - ELEMENT NUMBER");
         ffldou(0, MSG_LIST, "       NODE     - NODE NUMBER");
@@ -669,6 +704,11 @@ void plot(Level& l) {
     }
     const int inode = option("NODE") != 0 ? 1 : 0;
     const int ielem = option("ELEMENT") != 0 ? 1 : 0;
+    // The label record, 3 deeper, as the option record of the generator's
+    // drawing.
+    iodati.INDENT += 3;
+    echo_held();
+    iodati.INDENT -= 3;
     graph(1, inode, ielem, l.unew, l.icolu, l.icomp);
 }
 
@@ -702,6 +742,7 @@ void run_level(Level& l) {
     level_loop(level, [&](int ierr) {
         list_options = true;
         if (ierr == 1) return LevelStep::next;  // the end of input is no command
+        const int icomp = l.icomp;
         if (!read_component(l)) {
             list_options = false;
             return LevelStep::next;
@@ -710,6 +751,15 @@ void run_level(Level& l) {
             plot(l);
             return LevelStep::next;
         }
+        if (chkfld("COMPONENT", 1)) {
+            // A record that sets the component of the drawings is taken as
+            // such.
+            echo();
+            return LevelStep::next;
+        }
+        // The component another record sets is logged before the record
+        // acts, which is journaled without it, or refused.
+        if (l.icomp != icomp) log_component();
         csetf.ISCUR = 1;
         if (!read_filters(l)) return LevelStep::next;
         const bool refine_word =
@@ -738,9 +788,9 @@ void run_level(Level& l) {
             }
         } else if (cmode.IMENU == 0) {
             ffldou(1, MSG_ERROR, "** UNKNOWN OPTION ***");
-        } else if (option("COMPONENT") == 0) {
+        } else {
             // Menu mode passes over a record that names no action; one read
-            // from a deck is named, unless it set the component.
+            // from a deck is named.
             unknown_record("MESH");
         }
         return LevelStep::next;

@@ -75,6 +75,8 @@ void rnode(int& iblockn) {
         } else if (chkfld("TIE", 1)) {
             tie();
         } else if (chkfld("PLOT", 1)) {
+            // Held: a window zoomed by clicks is logged with the record.
+            echo_held();
             graphn(0);
         } else {
             unknown_word(ierr, 1, "*** UNKNOWN OPTION ***", "NODES", nodes_options);
@@ -85,57 +87,68 @@ void rnode(int& iblockn) {
 
 //// POINT ////
 
+namespace {
+
+// One record of the POINT level.
+void point_record(int ierr, LocalSystems& ls, int& iblockn) {
+    PointMode unused = PointMode::none;
+    if (!region_option()) return;
+    int nocc = 0, ipos = 0;
+    findop("IJ", nocc, ipos);
+    if (nocc == 0) {
+        if (ierr == 0) ffldou(87, MSG_ERROR, "*** OPTION \"IJ\" MISSING ***");
+        ffldou(0, MSG_LIST, kPointSyntax);
+        return;
+    }
+    int ij[2];
+    if (!read_bounds(ipos, 2, ij)) {
+        refuse(86, "*** I,J BOUNDS NOT FOUND ***", kPointSyntax);
+        return;
+    }
+    if (!on_grid(ij[0]) || !on_grid(ij[1])) {
+        refuse(86, kOffGrid, kPointSyntax);
+        return;
+    }
+    read_local_systems(ls, unused);
+    Scan s = scan_points(ls, ScanRules{});
+    int created = 0;
+    if (s.count == 1) {
+        int node = 0;
+        fref(ij[0], ij[1], cregio.IREG, node, 1);
+        if (!nodes_fit(1, node == 0 ? 1 : 0)) return;
+        iblockn += 1;
+        node = place_node(ij[0], ij[1], created);
+        cnodet.XGEN(node) = s.points[0].x;
+        cnodet.YGEN(node) = s.points[0].y;
+    } else if (s.count == 0 && record_has("INQUIRE")) {
+        int node = 0;
+        fref(ij[0], ij[1], cregio.IREG, node, 1);
+        if (node == 0) {
+            ffldou(88, MSG_ERROR,
+                   fmt::line("(A18,I3,A,I3,A)", {"** NO NODE AT IJ=(", ij[0], ",", ij[1], ")"}));
+        } else {
+            ffldou(0, MSG_LIST,
+                   fmt::line("(A,I3,A,I3,A7,E14.7,A3,E14.7)",
+                             {"(", ij[0], ",", ij[1], ")    X=", cnodet.XGEN(node),
+                              " Y=", cnodet.YGEN(node)}));
+        }
+        return;
+    }
+    generated_line(created);
+    outcom(cinout.LUECHO);
+}
+
+}  // namespace
+
 void point(int& iblockn) {
     LocalSystems ls;
-    PointMode unused = PointMode::none;
     enter_level();
     const CommandLevel level{.menu = 31, .help_topic = 31, .after_end = total_nodes_line};
     level_loop(level, [&](int ierr) {
-        if (!region_option()) return LevelStep::next;
-        int nocc = 0, ipos = 0;
-        findop("IJ", nocc, ipos);
-        if (nocc == 0) {
-            if (ierr == 0) ffldou(87, MSG_ERROR, "*** OPTION \"IJ\" MISSING ***");
-            ffldou(0, MSG_LIST, kPointSyntax);
-            return LevelStep::next;
-        }
-        int ij[2];
-        if (!read_bounds(ipos, 2, ij)) {
-            refuse(86, "*** I,J BOUNDS NOT FOUND ***", kPointSyntax);
-            return LevelStep::next;
-        }
-        if (!on_grid(ij[0]) || !on_grid(ij[1])) {
-            refuse(86, kOffGrid, kPointSyntax);
-            return LevelStep::next;
-        }
-        read_local_systems(ls, unused);
-        Scan s = scan_points(ls, ScanRules{});
-        int created = 0;
-        if (s.count == 1) {
-            int node = 0;
-            fref(ij[0], ij[1], cregio.IREG, node, 1);
-            if (!nodes_fit(1, node == 0 ? 1 : 0)) return LevelStep::next;
-            iblockn += 1;
-            node = place_node(ij[0], ij[1], created);
-            cnodet.XGEN(node) = s.points[0].x;
-            cnodet.YGEN(node) = s.points[0].y;
-        } else if (s.count == 0 && record_has("INQUIRE")) {
-            int node = 0;
-            fref(ij[0], ij[1], cregio.IREG, node, 1);
-            if (node == 0) {
-                ffldou(
-                    88, MSG_ERROR,
-                    fmt::line("(A18,I3,A,I3,A)", {"** NO NODE AT IJ=(", ij[0], ",", ij[1], ")"}));
-            } else {
-                ffldou(0, MSG_LIST,
-                       fmt::line("(A,I3,A,I3,A7,E14.7,A3,E14.7)",
-                                 {"(", ij[0], ",", ij[1], ")    X=", cnodet.XGEN(node),
-                                  " Y=", cnodet.YGEN(node)}));
-            }
-            return LevelStep::next;
-        }
-        generated_line(created);
-        outcom(cinout.LUECHO);
+        const RecordEffect mark(iblockn);
+        const LocalSystems was = ls;
+        point_record(ierr, ls, iblockn);
+        mark.log_if_taken(iblockn, !(ls == was));
         return LevelStep::next;
     });
 }
@@ -144,37 +157,49 @@ void point(int& iblockn) {
 
 namespace {
 
+// One record of the corner or mid-side points of a GRID block: leave when it
+// gives exactly four points.
+LevelStep control_points_record(bool mid, LocalSystems& ls, PointMode& last_mode,
+                                Arr1<double, 16>& xy) {
+    Arr1<double, 16> trial = xy;
+    const ScanRules rules{.start = mid ? PointMode::cartesian : last_mode,
+                          .ij = true,
+                          .curv = mid,
+                          .ij_help = mid ? 74 : 72,
+                          .xy = &trial,
+                          .offset = mid ? 4 : 0,
+                          .last_mode = &last_mode};
+    Scan s = scan_points(ls, rules);
+    if (s.count != 4) {
+        ffldou(mid ? 75 : 73, MSG_ERROR,
+               fmt::line("(A5,I3,A24)", {"ONLY ", s.count, " POINTS HAS BEEN DEFINED"}));
+        ffldou(0, MSG_LIST,
+               mid ? "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=5,8"
+                   : "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=1,4");
+        return LevelStep::next;
+    }
+    if (s.bad_centre) {
+        ffldou(75, MSG_ERROR, "*** CURV CENTRE LIES AT THE MIDDLE OF ITS SIDE ***");
+        ffldou(0, MSG_LIST, "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=5,8");
+        return LevelStep::next;
+    }
+    xy = trial;
+    outcom(cinout.LUECHO);
+    return LevelStep::leave;
+}
+
 // Reads records (menu 4) until one gives exactly four points: the corners
 // (offset 0) or the mid-side points (offset 4). False when a replay started.
 bool read_control_points(bool mid, LocalSystems& ls, PointMode& last_mode, Arr1<double, 16>& xy) {
     // No END here: every record is read for its points.
     const CommandLevel level{.menu = 4, .help_topic = mid ? 3 : 2, .has_end = false};
     const LevelExit exit = level_loop(level, [&](int) {
-        Arr1<double, 16> trial = xy;
-        const ScanRules rules{.start = mid ? PointMode::cartesian : last_mode,
-                              .ij = true,
-                              .curv = mid,
-                              .ij_help = mid ? 74 : 72,
-                              .xy = &trial,
-                              .offset = mid ? 4 : 0,
-                              .last_mode = &last_mode};
-        Scan s = scan_points(ls, rules);
-        if (s.count != 4) {
-            ffldou(mid ? 75 : 73, MSG_ERROR,
-                   fmt::line("(A5,I3,A24)", {"ONLY ", s.count, " POINTS HAS BEEN DEFINED"}));
-            ffldou(0, MSG_LIST,
-                   mid ? "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=5,8"
-                       : "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=1,4");
-            return LevelStep::next;
-        }
-        if (s.bad_centre) {
-            ffldou(75, MSG_ERROR, "*** CURV CENTRE LIES AT THE MIDDLE OF ITS SIDE ***");
-            ffldou(0, MSG_LIST, "FORMAT {XY},XI,YI, {RT},RI,TI, {IJ},I,J  N=5,8");
-            return LevelStep::next;
-        }
-        xy = trial;
-        outcom(cinout.LUECHO);
-        return LevelStep::leave;
+        // A refused record has still set the mode of the records after it.
+        const RecordEffect mark(0);
+        const PointMode was = last_mode;
+        const LevelStep step = control_points_record(mid, ls, last_mode, xy);
+        mark.log_if_taken(0, last_mode != was);
+        return step;
     });
     return exit == LevelExit::left;
 }
@@ -186,50 +211,51 @@ void grid(int& iblockn) {
     PointMode last_mode = PointMode::cartesian;
     enter_level();
     const CommandLevel level{.menu = 3, .help_topic = 1, .after_end = total_nodes_line};
-    level_loop(level, [&](int) {
-        if (!region_option()) return LevelStep::next;
+    // One record, or a block of records: the block and its points.
+    const auto record = [&] {
+        if (!region_option()) return;
         int nocc = 0, ipos = 0;
         findop("POINT", nocc, ipos);
         if (nocc == 0) {
             refuse(69, "*** OPTION \"POINT\" MISSING ***", kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         int npt = field_is_number(ipos) ? ifix(iodata.FVALUE(ipos)) : 0;
         if (!field_is_number(ipos) || (iodata.FVALUE(ipos) != 4.0 && iodata.FVALUE(ipos) != 8.0)) {
             refuse(68, "BAD NUMBER OF POINTS, MUST BE =4 OR =8", kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         nocc = 0;
         findop("IJ", nocc, ipos);
         if (nocc == 0) {
             refuse(71, "*** OPTION \"IJ\" MISSING ***", kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         int b[4];
         if (!read_bounds(ipos, 4, b)) {
             refuse(70, "*** I,J BOUNDS NOT FOUND ***", kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         const int imin = b[0], jmin = b[1], imax = b[2], jmax = b[3];
         // The map divides by IMAX-IMIN and JMAX-JMIN.
         if (imin == imax || jmin == jmax) {
             refuse(70, "*** IMIN=IMAX OR JMIN=JMAX: A GRID NEEDS TWO LINES EACH WAY ***",
                    kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         // A bound off the grid is refused as such, whatever the block's
         // size; on the grid, the size is measured against the table before
         // anything else.
         if (!on_grid(imin) || !on_grid(jmin) || !on_grid(imax) || !on_grid(jmax)) {
             refuse(70, kOffGrid, kGridSyntax);
-            return LevelStep::next;
+            return;
         }
         const long long ni = static_cast<long long>(imax) - imin + 1;
         const long long nj = static_cast<long long>(jmax) - jmin + 1;
         const long long points = ni > 0 && nj > 0 ? ni * nj : 0;
         if (points > free_slots()) {
             table_full("GENERATOR SLOTS", MAXGNOD);
-            return LevelStep::next;
+            return;
         }
         int fresh = 0;
         for (int l = jmin; l <= jmax; ++l)
@@ -238,14 +264,14 @@ void grid(int& iblockn) {
                 fref(k, l, cregio.IREG, node, 1);
                 if (node == 0) ++fresh;
             }
-        if (!nodes_fit(points, fresh)) return LevelStep::next;
+        if (!nodes_fit(points, fresh)) return;
         read_local_systems(ls, last_mode);
         outcom(cinout.LUECHO);
 
         Arr1<double, 16> xy;
         // A replay begun while the points are read ends the level.
-        if (!read_control_points(false, ls, last_mode, xy)) return LevelStep::next;
-        if (npt == 8 && !read_control_points(true, ls, last_mode, xy)) return LevelStep::next;
+        if (!read_control_points(false, ls, last_mode, xy)) return;
+        if (npt == 8 && !read_control_points(true, ls, last_mode, xy)) return;
 
         iblockn += 1;
         const double dxi = 2.0 / (imax - imin), deta = 2.0 / (jmax - jmin);
@@ -265,6 +291,11 @@ void grid(int& iblockn) {
             }
         }
         generated_line(created);
+    };
+    level_loop(level, [&](int) {
+        const RecordEffect mark(iblockn);
+        record();
+        mark.log_if_taken(iblockn, false);
         return LevelStep::next;
     });
 }

@@ -138,7 +138,8 @@ void plot_level(int menu, const std::function<void()>& draw) {
     const CommandLevel level{.menu = menu, .help_topic = menu};
     level_loop(level, [&](int ierr) {
         if (ierr != 0 && iodati.NFIELD == 0) return LevelStep::next;
-        echo();
+        // Held: a window zoomed by clicks is logged with the record.
+        echo_held();
         draw();
         return LevelStep::next;
     });

@@ -115,6 +115,16 @@ struct Creadst {
     std::vector<InputFile> CHAIN;
 };
 
+// The echo of a record held back until its drawing has taken what the user
+// picked for it (echo_held, control/echo): written before the next record is
+// read, the next line is echoed, or the run stops.
+struct Cechold {
+    int HELD = 0;    // 1 while an echo is held
+    int NLINE = 0;   // its lines
+    int INDENT = 1;  // and their echo column
+    Arr1<Line80, MAX_LINES> LINE;
+};
+
 extern Iodati iodati;
 extern Iodata iodata;
 extern Iodatc iodatc;
@@ -126,5 +136,6 @@ extern Chelp chelp;
 extern Errcomc errcomc;
 extern Errcom errcom;
 extern Creadst creadst;
+extern Cechold cechold;
 
 }  // namespace kavren

@@ -16,6 +16,7 @@ Chelp chelp;
 Errcomc errcomc;
 Errcom errcom;
 Creadst creadst;
+Cechold cechold;
 
 Cmode cmode;
 Machine machine;

@@ -48,7 +48,8 @@ int run_number() {
 void reset_run() {
     ++g_run;
     // io.hpp, control.hpp, window.hpp: the command language and the session.
-    fresh(iodati, iodata, iodatc, ctitle, cinout, cbinrec, replay, chelp, errcomc, errcom, creadst);
+    fresh(iodati, iodata, iodatc, ctitle, cinout, cbinrec, replay, chelp, errcomc, errcom, creadst,
+          cechold);
     fresh(cmode, machine, display, custo, cpname, cflnam, cflags, csolst, cestdefs, clac1c, calc1a,
           cuser);
     fresh(cinput, cbuftext, cmenu, cmenu2, mstack, iwindo, wsize, claser, cxmin);

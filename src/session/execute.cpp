@@ -54,13 +54,19 @@ void ask_ndimen() {
     for (;;) {
         say("EXECUTE: SET NDIMEN=? (1/2) ?");
         int n = 0;
-        readi("NDIMEN", n);
+        // A value asked for again is not logged; one that ends the run is,
+        // so that a replay of the log ends as the run did.
+        readi("NDIMEN", n, false);
         if (n == 1 || n == 2) {
+            echo();
             cndimen.NDIMEN = n;
             return;
         }
         ffldou(0, MSG_ERROR, "NDIMEN MUST BE 1 OR 2");
-        if (cinout.LUIN == LUDECK) sstop(0, "READI");
+        if (cinout.LUIN == LUDECK) {
+            echo();
+            sstop(0, "READI");
+        }
     }
 }
 
@@ -70,8 +76,11 @@ void ask_breakpoints() {
     for (;;) {
         say("set NRBREAKS =?");
         n = 0;
-        readi("NRBREAKS", n);
-        if (n >= 0 && n <= MAX_BREAK_NAMES) break;
+        readi("NRBREAKS", n, false);
+        if (n >= 0 && n <= MAX_BREAK_NAMES) {
+            echo();
+            break;
+        }
         ffldou(0, MSG_ERROR,
                fmt::line("(A,I2,A)", {"NRBREAKS MUST BE 0 TO ", MAX_BREAK_NAMES, " NAMES"}));
     }
@@ -295,7 +304,9 @@ void execute() {
         }
         // The mesh level echoes the record that enters it; every other
         // record is echoed here, so that the command log replays the run.
-        if (cexecute.IACTION != ACT_MESH && iodati.NFIELD > 0) outcom(cinout.LUECHO);
+        // The echo is held, so that a window a plot zooms by clicks is
+        // logged with the record.
+        if (cexecute.IACTION != ACT_MESH && iodati.NFIELD > 0) echo_held();
         perform(cexecute.IACTION);
         return LevelStep::next;
     });

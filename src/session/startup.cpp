@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/command_area.hpp"
+#include "control/echo.hpp"
 #include "control/level.hpp"
 #include "control/menu.hpp"
 #include "control/messages.hpp"
@@ -272,11 +273,16 @@ void opfil() {
     } else {
         cinout.LUIN = cinout.LUKBD;
     }
+    // DATABASE back to the project that is open keeps its files open: the log
+    // and the error file go on after what the session wrote before, so that
+    // the log still replays the whole session.
+    const bool same_project = cflnam.IOPEN == 1 && cflnam.FLNAM(5) == "decks/" + stem + ".out";
     cflnam.FLNAM(1) = "decks/" + stem + ".com";
     cflnam.FLNAM(5) = "decks/" + stem + ".out";
     cflnam.FLNAM(2) = "decks/" + stem + ".err";
     cflnam.FLNAM(4) = "data/" + stem + ".sav";
 
+    if (same_project) return;
     const std::string& log = cflnam.FLNAM(5);
     if (!units::open_text(cinout.LUECHO, log, units::Open::create)) open_failure(log);
     if (!units::open_direct(cinout.LUHIST, "for50", HISTORY_RECLEN)) open_failure("for50");
@@ -354,6 +360,8 @@ void main_menu_options() {
         if (cmode.IMENU == 0 && cinout.LUIN == cinout.LUKBD) main_menu_options();
         // END ends the run; a replay comes back to the loop head.
         const CommandLevel level{.menu = MAIN_MENU, .help_topic = 0, .indent = 0, .at_end = [] {
+                                     // Logged, so that a replay of the log ends here too.
+                                     echo();
                                      ffldou(0, MSG_LIST, " VIRK END OF SESSION");
                                      if (cmode.IMENU == 1) closew();
                                      plain_stop(0, "MAIN");

@@ -87,9 +87,9 @@ TEST(Execute, MenuAndErrestOnAFreshMesh) {
     // The driver's records are logged one level below the problem menu.
     auto log = r.lines("decks/job.out");
     std::vector<std::string> tail = {"   EXECUTE", "      NDIMEN=2", "      NRBREAKS=0",
-                                     "      ERREST"};
+                                     "      ERREST", "      QUIT"};
     ASSERT_GE(log.size(), tail.size());
-    EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()), tail) << r.file("decks/job.out");
+    EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()), tail) << r.file("decks/job.out");
 }
 
 TEST(Execute, OneDimensionalCountAddsTheInteriorOrders) {
@@ -215,7 +215,8 @@ TEST_P(ExecuteRecords, OnlyAnEmptyRecordRepeats) {
         EXPECT_EQ(count(out, c.shown), 1) << show(r);
     }
     // The driver's part of the log: the records after NRBREAKS=0, without the
-    // comment lines that mark an include file.
+    // comment lines that mark an include file, and before the QUIT that ends
+    // the run.
     auto log = r.lines("decks/job.out");
     auto from = std::find(log.begin(), log.end(), "      NRBREAKS=0");
     ASSERT_NE(from, log.end()) << r.file("decks/job.out");
@@ -224,6 +225,9 @@ TEST_P(ExecuteRecords, OnlyAnEmptyRecordRepeats) {
         const std::string rec = it->substr(std::min(it->find_first_not_of(' '), it->size()));
         if (rec.empty() || (rec[0] != '#' && rec[0] != '$')) driver.push_back(rec);
     }
+    ASSERT_FALSE(driver.empty()) << r.file("decks/job.out");
+    EXPECT_EQ(driver.back(), "QUIT") << r.file("decks/job.out");
+    driver.pop_back();
     EXPECT_EQ(driver, c.log) << r.file("decks/job.out");
 }
 

@@ -139,7 +139,8 @@ TEST(NonFiniteFields, CalculatorKeepsThemOnlyFieldsRefuseThem) {
                         " VALUE NOT FINITE IN FIELD   2: -%INF", " STANDARD,-%INF",
                         "   ***** RUN COMPLETED SUCCESSFULLY *****"};
     EXPECT_EQ(errors(r), want) << show(r);
-    EXPECT_EQ(r.lines("decks/job.out"), (Lines{"%", "BIG=1E300*1E300", "%", "STANDARD", "END"}))
+    EXPECT_EQ(r.lines("decks/job.out"),
+              (Lines{"%", "BIG=1E300*1E300", "%", "STANDARD", "END", "QUIT"}))
         << show(r);
 }
 

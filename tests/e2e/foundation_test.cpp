@@ -125,7 +125,7 @@ TEST(Include, EchoesItsNameAndEndsIntoTheDeck) {
     ASSERT_EQ(r.status, 0) << show(r);
     auto log = r.lines("decks/job.out");
     std::vector<std::string> expected = {"$INCLUDE,PART", "# INSIDE", "# END OF INCLUDE",
-                                         "# AFTER INCLUDE"};
+                                         "# AFTER INCLUDE", "END"};
     EXPECT_EQ(log, expected) << show(r);
 }
 
@@ -174,8 +174,9 @@ TEST(Include, SameFileAgainFromTheDeck) {
     p.files["DECKS/PART.INC"] = "# inside\n";
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    std::vector<std::string> expected = {"$INCLUDE,PART", "# INSIDE", "# END OF INCLUDE",
-                                         "$INCLUDE,PART", "# INSIDE", "# END OF INCLUDE"};
+    std::vector<std::string> expected = {
+        "$INCLUDE,PART",    "# INSIDE", "# END OF INCLUDE", "$INCLUDE,PART", "# INSIDE",
+        "# END OF INCLUDE", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), expected) << show(r);
 }
 
@@ -187,7 +188,8 @@ TEST(Project, WordWithComExtensionNamesTheFiles) {
     ASSERT_EQ(r.status, 0) << show(r);
     EXPECT_TRUE(r.exists("decks/myrun.out"));
     EXPECT_TRUE(r.exists("decks/myrun.err"));
-    EXPECT_EQ(r.lines("decks/myrun.out"), std::vector<std::string>{"# FROM MYRUN"}) << show(r);
+    EXPECT_EQ(r.lines("decks/myrun.out"), (std::vector<std::string>{"# FROM MYRUN", "END"}))
+        << show(r);
     EXPECT_TRUE(r.exists("for50"));
     EXPECT_TRUE(r.exists("data/front"));
 }
@@ -197,7 +199,7 @@ TEST(Project, NumberAsNameGivesDefaultDeckAndKeyboard) {
     p.input = "42\n# typed\nEND\n";
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(r.lines("decks/deck.out"), std::vector<std::string>{"# TYPED"}) << show(r);
+    EXPECT_EQ(r.lines("decks/deck.out"), (std::vector<std::string>{"# TYPED", "END"})) << show(r);
     EXPECT_FALSE(r.exists("decks/deck.com"));
 }
 
@@ -239,13 +241,14 @@ TEST(History, ListsTheEchoedLines) {
     auto out = r.out_lines();
     EXPECT_TRUE(contains_line(out, " *   1 * # ONE")) << show(r);
     EXPECT_TRUE(contains_line(out, " *   3 * # THREE")) << show(r);
-    EXPECT_EQ(r.history().size(), 3u);
+    // The three lines, and the END after H.
+    EXPECT_EQ(r.history().size(), 4u);
 }
 
 TEST(History, ReplayRewritesTheLogAndReturnsToTheKeyboard) {
     auto r = run_kavren(project_with_deck("# one\n# two\n# three\n", "H,2\nH\n# four\nEND\n"));
     ASSERT_EQ(r.status, 0) << show(r);
-    std::vector<std::string> log = {"# ONE", "# TWO", "# FOUR"};
+    std::vector<std::string> log = {"# ONE", "# TWO", "# FOUR", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
     auto out = r.out_lines();
     // The listing after the replay holds the two replayed lines only.
@@ -261,7 +264,7 @@ TEST(History, ReplayRewritesTheLogAndReturnsToTheKeyboard) {
 TEST(History, NegativeCountReplaysAllButTheLast) {
     auto r = run_kavren(project_with_deck("# one\n# two\n# three\n", "H,-1\nH\nEND\n"));
     ASSERT_EQ(r.status, 0) << show(r);
-    std::vector<std::string> log = {"# ONE", "# TWO"};
+    std::vector<std::string> log = {"# ONE", "# TWO", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -278,7 +281,7 @@ TEST(History, ReplayEntersTheCalculatorLinesInTheSlotsTheyHad) {
     EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
     std::vector<std::string> log = {"%"};
     log.insert(log.end(), 50, "A=1");
-    log.insert(log.end(), {"%", "# AFTER"});
+    log.insert(log.end(), {"%", "# AFTER", "END"});
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -477,7 +480,7 @@ TEST_P(ClosedStream, IsNotTakenByAProjectFile) {
     EXPECT_FALSE(r.timed_out) << show(r);
     EXPECT_EQ(r.status, 0) << show(r);
     EXPECT_EQ(r.file("decks/job.com"), deck) << show(r);
-    std::vector<std::string> log = {"STANDARD", "HEAT", "   BCONDS", "END", "END"};
+    std::vector<std::string> log = {"STANDARD", "HEAT", "   BCONDS", "END", "END", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
     EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
 }
@@ -511,7 +514,8 @@ TEST_P(LongProjectName, KeepsItsLogAndErrorFileApart) {
     p.input = name + "\n";
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(r.lines("decks/" + name + ".out"), std::vector<std::string>{"# HELLO"}) << show(r);
+    EXPECT_EQ(r.lines("decks/" + name + ".out"), (std::vector<std::string>{"# HELLO", "END"}))
+        << show(r);
     std::vector<std::string> err = {" EXTRA DECIMAL POINT IN FIELD   1", " 1.2.3"};
     EXPECT_EQ(r.lines("decks/" + name + ".err"), err) << show(r);
     // Nothing else was made in decks/ (no file cut to a shorter name).
@@ -552,14 +556,15 @@ std::vector<AuxFileCase> aux_file_cases() {
         {"include_ending_in_calculator_mode",
          {{"DECKS/C.INC", "%\nA=1\n"}},
          "INCLUDE,C\nSTANDARD\nHEAT\nEND\nEND\nEND\n",
-         {"$INCLUDE,C", "%", "A=1", "%", "# END OF INCLUDE", "STANDARD", "HEAT", "END", "END"}},
+         {"$INCLUDE,C", "%", "A=1", "%", "# END OF INCLUDE", "STANDARD", "HEAT", "END", "END",
+          "END"}},
         // An evaluator file that leaves calculator mode is still an evaluator
         // file: what it gives is logged as "#>" lines, and its end returns to
         // the deck as "# END OF EVAL".
         {"evaluator_file_with_a_toggle",
          {{"decks/e.eva", "B=2\n%\nSTANDARD\n"}},
          "EVAL,E\nHEAT\nEND\nEND\nEND\n",
-         {"EVAL,E", "#>B=2", "#>%", "#>STANDARD", "# END OF EVAL", "HEAT", "END", "END"}},
+         {"EVAL,E", "#>B=2", "#>%", "#>STANDARD", "# END OF EVAL", "HEAT", "END", "END", "END"}},
     };
 }
 
@@ -660,16 +665,16 @@ TEST_P(Replay, GivesTheSameRecords) {
     for (const auto& [rel, text] : c.files) p.files[rel] = text;
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    // The history still holds the first pass: its lines, then "# LAST".
-    std::vector<std::string> first = c.log;
-    first.push_back("# LAST");
+    // The log was rewritten by the replay with the same lines, then the END
+    // typed after it; the history holds the same.
+    std::vector<std::string> log = c.log;
+    log.push_back("END");
+    EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
     auto hist = r.history();
-    ASSERT_GE(hist.size(), first.size()) << show(r);
-    hist.resize(first.size());
-    for (auto& l : first) l.erase(l.find_last_not_of(' ') + 1);
-    EXPECT_EQ(hist, first) << show(r);
-    // The log was rewritten by the replay with the same lines.
-    EXPECT_EQ(r.lines("decks/job.out"), c.log) << show(r);
+    ASSERT_GE(hist.size(), log.size()) << show(r);
+    hist.resize(log.size());
+    for (auto& l : log) l.erase(l.find_last_not_of(' ') + 1);
+    EXPECT_EQ(hist, log) << show(r);
     // Neither pass refused a line.
     EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
     EXPECT_FALSE(contains_text(r.out, "RETYPE COMMAND")) << show(r);
@@ -760,7 +765,10 @@ TEST_P(ReadOnlyFile, IsReadAndLeftAsItWas) {
     EXPECT_EQ(r.status, 0) << show(r);
     EXPECT_EQ(r.file("decks/job.err"), "") << show(r);
     for (const auto& l : c.output) EXPECT_TRUE(contains_line(r.out_lines(), l)) << l << show(r);
-    EXPECT_EQ(r.lines("decks/job.out"), c.log) << show(r);
+    // The log, and the END that ended the run.
+    std::vector<std::string> log = c.log;
+    log.push_back("END");
+    EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
     // Nothing was written into the files read, nor were they made anew.
     EXPECT_EQ(r.file("decks/job.com"), c.deck);
     for (const auto& [rel, text] : c.files) EXPECT_EQ(r.file(rel), text) << rel;

@@ -105,8 +105,12 @@ TEST(GeneratorDrawing, NodeGridKeepsItsLabelModeUntilAnotherIsAsked) {
     const Lines region = shown(r.lines("print/nod3"));
     EXPECT_EQ(count(region, "1"), 8) << r.file("print/nod3");
     EXPECT_EQ(count(region, " 1,1"), 0);
-    // The records are not echoed.
-    EXPECT_FALSE(contains_text(r.file("decks/job.out"), "PLOT")) << r.file("decks/job.out");
+    // The records are logged, so that the log draws them again.
+    const Lines log = r.lines("decks/job.out");
+    const Lines plots = {"         PLOT,IJ,LASER=NOD1", "         PLOT,LASER=NOD2",
+                         "         PLOT,REGION,LASER=NOD3", "         QUIT"};
+    EXPECT_NE(std::search(log.begin(), log.end(), plots.begin(), plots.end()), log.end())
+        << r.file("decks/job.out");
 }
 
 TEST(GeneratorDrawing, LegendNamesTheBoundaryChosenLast) {
@@ -125,10 +129,20 @@ TEST(GeneratorDrawing, LegendNamesTheBoundaryChosenLast) {
     EXPECT_EQ(boundary_lines("print/b3"), Lines{"BOUNDARY= 3"});
     EXPECT_EQ(boundary_lines("print/bw"), Lines{"BOUNDARY=WALL"});
     expect_renders(r, "print/bw");
-    // Neither PLOT nor its option record is echoed.
-    const std::string log = r.file("decks/job.out");
-    EXPECT_FALSE(contains_text(log, "PLOT")) << log;
-    EXPECT_FALSE(contains_text(log, "LASER")) << log;
+    // PLOT and its option record are logged, the option record 3 deeper.
+    const Lines log = r.lines("decks/job.out");
+    const Lines plots = {"      PLOT",
+                         "         LASER=B0",
+                         "      BOUNDARY",
+                         "         BOUNDARY,3",
+                         "         PLOT",
+                         "            LASER=B3",
+                         "         BOUNDARY,WALL",
+                         "         PLOT",
+                         "            LASER=BW",
+                         "         QUIT"};
+    EXPECT_NE(std::search(log.begin(), log.end(), plots.begin(), plots.end()), log.end())
+        << r.file("decks/job.out");
 }
 
 TEST(GeneratorDrawing, ElementSetDrawsItsElementsOnlyForOneDrawing) {

@@ -299,6 +299,48 @@ TEST_F(MenuMode, TheMeshLevelsTakeElementsByMousePick) {
     EXPECT_EQ(r2.file("output.grid"), r.file("output.grid"));
 }
 
+TEST_F(MenuMode, AWindowZoomedByClicksIsLoggedWithItsPlotAndReplays) {
+    ASSERT_TRUE(start(kSquare)) << show(s->run());
+    type("mesh");
+    ASSERT_TRUE(logged("MESH")) << show(s->run());
+    shot_until([](const XwdImage& i) { return i.near(225, 254, 1, kBlack); });
+    type("plot");
+    type("laser=z1");
+    ASSERT_TRUE(logged("LASER=Z1")) << show(s->run());
+    type("plot");
+    type("zoom,laser=z2");
+    click(155, 254);
+    click(295, 114);
+    // The label record goes to the log with the window of the two clicks.
+    ASSERT_TRUE(logged("LASER=Z2")) << show(s->run());
+    type("end");
+    type("end");
+    ASSERT_TRUE(s->wait_for_file("output.grid", "INITIAL NUMBER OF ELEMENTS")) << show(s->run());
+    const auto r = quit();
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto log = r.lines("decks/job.out");
+    const auto zoom = std::find_if(log.begin(), log.end(), [](const std::string& l) {
+        return l.size() >= 5 && l.compare(l.size() - 5, 5, "ZOOM/") == 0;
+    });
+    ASSERT_NE(zoom, log.end()) << r.file("decks/job.out");
+    ASSERT_GE(log.end() - zoom, 4) << r.file("decks/job.out");
+    EXPECT_NE(zoom[1].find(','), std::string::npos) << zoom[1];
+    EXPECT_NE(zoom[3].find("LASER=Z2"), std::string::npos) << zoom[3];
+
+    // The log as the deck of another run zooms to the same window: a deck
+    // gives the window by its numbers.
+    ASSERT_TRUE(launch(r.file("decks/job.out"))) << show(s->run());
+    type("job");
+    ASSERT_TRUE(s->wait_for_file("decks/job.err", "RUN COMPLETED SUCCESSFULLY")) << show(s->run());
+    const auto r2 = s->finish();
+    EXPECT_EQ(r2.status, 0) << show(r2);
+    EXPECT_EQ(r2.file("decks/job.out"), r.file("decks/job.out"));
+    EXPECT_EQ(r2.file("decks/job.err"), r.file("decks/job.err")) << show(r2);
+    ASSERT_TRUE(r.exists("print/z2"));
+    EXPECT_EQ(r2.file("print/z2"), r.file("print/z2"));
+    EXPECT_NE(r2.file("print/z2"), r2.file("print/z1"));
+}
+
 TEST_F(MenuMode, AnIncludedPlotGoesToItsFileOnly) {
     ASSERT_TRUE(start(kSquare)) << show(s->run());
     type("mesh");

@@ -63,7 +63,7 @@ TEST(ProblemMenus, StandardAndItsProblemModuleListTheirOptions) {
         << show(r);
     EXPECT_TRUE(contains_line(out, "  VIRK END OF SESSION")) << show(r);
     // The entering records and the END records are logged, indented by level.
-    std::vector<std::string> log = {"STANDARD", "HEAT", "END", "END"};
+    std::vector<std::string> log = {"STANDARD", "HEAT", "END", "END", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -80,7 +80,7 @@ TEST(ProblemMenus, CustomListsTheProblemsOfTheConfiguration) {
     // PARAMS belongs to the standard problems only: the customised problem
     // module answers with its option list.
     EXPECT_EQ(count(out, "  OPTIONS ARE:"), 1) << show(r);
-    std::vector<std::string> log = {"CUSTOM", "PAIR", "END", "END"};
+    std::vector<std::string> log = {"CUSTOM", "PAIR", "END", "END", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -90,7 +90,7 @@ TEST(Calculator, QueriesAtTheKeyboardPrintTheirValues) {
     auto out = r.out_lines();
     EXPECT_TRUE(contains_line(out, " 2*3 =     6.00000")) << show(r);
     EXPECT_TRUE(contains_line(out, " 5-2+1 =     2.00000")) << show(r);
-    std::vector<std::string> log = {"%", "%"};
+    std::vector<std::string> log = {"%", "%", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -102,7 +102,8 @@ TEST(Calculator, EvalFileDefinesOmega) {
     // exp(0.75)*sin(1.5) = 2.1116969...
     EXPECT_TRUE(contains_line(r.out_lines(), " OMEGA =     2.11170")) << show(r);
     std::vector<std::string> log = {
-        "EVAL,SOL", "#>OMEGA = EXP(X+Y)*SIN(3*X)", "# END OF EVAL", "%", "X=0.5", "Y=0.25", "%"};
+        "EVAL,SOL", "#>OMEGA = EXP(X+Y)*SIN(3*X)", "# END OF EVAL", "%", "X=0.5", "Y=0.25", "%",
+        "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -151,7 +152,7 @@ TEST(Calculator, QuitInCalculatorModeIsACalculatorLine) {
     EXPECT_EQ(r.status, 0) << show(r);
     EXPECT_TRUE(contains_line(r.out_lines(), " A+1 =     2.00000")) << show(r);
     EXPECT_EQ(r.last_line("decks/job.err"), "   ***** RUN COMPLETED SUCCESSFULLY *****") << show(r);
-    std::vector<std::string> log = {"%", "A=1", "QUIT", "%", "STANDARD", "END"};
+    std::vector<std::string> log = {"%", "A=1", "QUIT", "%", "STANDARD", "END", "QUIT"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -187,8 +188,8 @@ TEST(Calculator, LongLinesAndNumbersBeyondRangeAreRefused) {
         " ** EXPRESSION REFUSED (NUMBER OUT OF RANGE): 1E309",
         " STANDARD,%1E309"};
     EXPECT_EQ(r.lines("decks/job.err"), errors) << show(r);
-    // Neither STANDARD record was taken (END at the main menu is not logged).
-    std::vector<std::string> log = {"%", "%"};
+    // Neither STANDARD record was taken; END ended the run.
+    std::vector<std::string> log = {"%", "%", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -214,7 +215,7 @@ TEST(BoundaryKinds, KindRecordsOfACustomisedProblem) {
                           {" RETYPE COMMAND", " ONE OF THE BOUNDARY NUMBER IS OUT OF BOUNDS"}))
         << show(r);
     std::vector<std::string> log = {"CUSTOM", "POISSON", "   BCONDS", "      KIND=2,BOUNDARY=1,3",
-                                    "   END", "END",     "END"};
+                                    "   END", "END",     "END",       "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 
@@ -239,6 +240,7 @@ TEST(Solver, DefaultBeforeAnySolveAndNoMesh) {
                                     "      ITERATIVE",
                                     "         MAXIT=50",
                                     "         END",
+                                    "END",
                                     "END",
                                     "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
@@ -271,7 +273,7 @@ TEST(History, ReplayReturnsToTheProblemModule) {
     // The replay ends at the problem module, which lists its options at the
     // end of the replayed input and again for the keyboard's FOO.
     EXPECT_EQ(count(out, "  OPTIONS ARE:"), 2) << show(r);
-    std::vector<std::string> log = {"STANDARD", "ELASTICITY", "END", "END"};
+    std::vector<std::string> log = {"STANDARD", "ELASTICITY", "END", "END", "END"};
     EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
 }
 

@@ -338,8 +338,8 @@ TEST(Storage, TheLevelListsItsOptionsAndLogsItsRecords) {
     EXPECT_TRUE(err_has(r, " ** FILE NAME UNREADABLE **")) << show(r);
     EXPECT_TRUE(r.exists("data/CASE1"));
     const auto log = r.lines("decks/job.out");
-    const std::vector<std::string> tail = {"   STORAGE", "      SAVE,FILE=CASE1", "   END", "END",
-                                           "END"};
+    const std::vector<std::string> tail = {
+        "   STORAGE", "      SAVE,FILE=CASE1", "   END", "END", "END", "END"};
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<long>(tail.size()), log.end()), tail)
         << r.file("decks/job.out");

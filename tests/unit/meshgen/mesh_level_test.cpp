@@ -189,11 +189,12 @@ TEST_F(MeshLevelTest, ComponentsOutsideTheProblemAreUnknown) {
     ASSERT_EQ(b.build(), "");
     ceqsys.NREQNS = 2;
     // COMPONENT=3 and a name the evaluator does not know are refused and the
-    // record is read again; COMPONENT=2 names no action.
+    // record is read again; COMPONENT=2 is taken, and logged.
     run_level("MESH\nCOMPONENT=3\nCOMPONENT=NOSUCH\nCOMPONENT=2\nEND\n", false);
     const std::string err = errors();
     EXPECT_EQ(count(err, " **UNKNOWN COMPONENT"), 2) << err;
-    EXPECT_EQ(count(err, " ** UNKNOWN OPTION ***"), 1) << err;
+    EXPECT_EQ(count(err, " ** UNKNOWN OPTION ***"), 0) << err;
+    EXPECT_EQ(log(), "MESH\n   COMPONENT=2\nEND\n");
 }
 
 TEST_F(MeshLevelTest, AVariableOfIndexHundredOrMoreIsNoComponent) {
@@ -208,8 +209,9 @@ TEST_F(MeshLevelTest, AVariableOfIndexHundredOrMoreIsNoComponent) {
     run_level("MESH\nCOMPONENT=LOW\nCOMPONENT=HIGH\nEND\n", false);
     const std::string err = errors();
     EXPECT_EQ(count(err, " **UNKNOWN COMPONENT"), 1) << err;
-    // LOW was taken and named no action; HIGH was refused.
-    EXPECT_EQ(count(err, " ** UNKNOWN OPTION ***"), 1) << err;
+    // LOW was taken, and logged; HIGH was refused.
+    EXPECT_EQ(count(err, " ** UNKNOWN OPTION ***"), 0) << err;
+    EXPECT_EQ(log(), "MESH\n   COMPONENT=LOW\nEND\n");
 }
 
 TEST_F(MeshLevelTest, GroupRecordsNeedAKnownSetAndBoundary) {
