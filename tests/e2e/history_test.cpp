@@ -181,7 +181,7 @@ TEST_P(LogOfEval, ReplaysToItself) {
         log = r.lines("decks/job.out");
         deck = r.file("decks/job.out");
     }
-    auto r = run_deck(deck, "%\n" + c.query + "\n%\nEND\n");
+    auto r = run_deck(without_its_ending(deck), "%\n" + c.query + "\n%\nEND\n");
     ASSERT_EQ(r.status, 0) << show(r);
     EXPECT_TRUE(contains_line(r.out_lines(), c.answer)) << show(r);
 }

@@ -92,7 +92,7 @@ TEST(BareEval, LogReplaysItsDefinitionsAndLogsItselfAgain) {
                                            "B=A+1",        "%", "# END OF INCLUDE"};
     EXPECT_EQ(log_head(run, head.size()), head) << show(run);
 
-    const RunResult replay = run_kavren(job(log, queries));
+    const RunResult replay = run_kavren(job(without_its_ending(log), queries));
     ASSERT_EQ(replay.status, 0) << show(replay);
     for (const RunResult* r : {&run, &replay}) {
         EXPECT_TRUE(contains_line(r->out_lines(), " A =     5.00000")) << show(*r);

@@ -169,7 +169,9 @@ TEST(Post, ComponentNumberUpToTheProblemsMaximumSelectsItsColumn) {
             EXPECT_TRUE(has(ps, k <= p.equations ? "(MIN=0.05" : "(MIN= 0)")) << ps;
             const std::string title = p.title[static_cast<std::size_t>(k - 1)];
             for (const char* t : p.title) {
-                if (*t != '\0') EXPECT_EQ(has(ps, t), title == t) << t;
+                if (*t != '\0') {
+                    EXPECT_EQ(has(ps, t), title == t) << t;
+                }
             }
         }
     }

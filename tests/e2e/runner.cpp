@@ -808,6 +808,18 @@ std::string Run::last_line(const std::string& rel) const {
 
 //// helpers for tests ////
 
+std::string without_its_ending(const std::string& log) {
+    std::vector<std::string> lines = split_lines(log);
+    if (!lines.empty()) {
+        std::string last = lines.back();
+        while (!last.empty() && last.back() == ' ') last.pop_back();
+        if (last == "END" || last == "QUIT") lines.pop_back();
+    }
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty()) {

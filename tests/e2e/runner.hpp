@@ -168,6 +168,10 @@ std::filesystem::path source_path(const std::string& rel);
 // Splits text into lines at '\n'; a final newline does not start another line.
 std::vector<std::string> split_lines(std::string_view text);
 
+// A session's log without the END or QUIT record that ended the session, so that the log run as
+// a deck goes on to what is typed after it.
+std::string without_its_ending(const std::string& log);
+
 // True when some line equals exact_line after trailing blanks of both are trimmed.
 bool contains_line(const std::vector<std::string>& lines, std::string_view exact_line);
 
