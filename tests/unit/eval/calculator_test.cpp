@@ -17,17 +17,6 @@
 namespace kavren::testing {
 namespace {
 
-const double kZero[MAX_EQNS] = {0, 0, 0, 0};
-
-// Variable ivar at the point (x, y) of element 1 with zero solution values.
-double at(double x, double y, int ivar) {
-    return userf(1, x, y, kZero, kZero, kZero, ivar);
-}
-
-double value_of(const std::string& name) {
-    return at(0, 0, ifcompo(name));
-}
-
 //// calculator lines ////
 
 TEST_F(EvalTest, CalculatorLinesAtThePromptAreStoredAndEchoed) {

@@ -7,12 +7,24 @@
 
 #include "../control/reader_fixture.hpp"
 #include "eval/evaluator.hpp"
+#include "eval/ifcompo.hpp"
 #include "eval/expr.hpp"
 #include "records/eval.hpp"
 #include "records/problem.hpp"
 #include "support/units.hpp"
 
 namespace kavren::testing {
+
+// Zero solution values, for the user functions at a point.
+inline const double kZero[MAX_EQNS] = {0, 0, 0, 0};
+
+// Variable ivar at the point (x, y) of element 1 with zero solution values.
+inline double at(double x, double y, int ivar) {
+    return userf(1, x, y, kZero, kZero, kZero, ivar);
+}
+
+// The variable of that name at the origin.
+inline double value_of(const std::string& name) { return at(0, 0, ifcompo(name)); }
 
 class EvalTest : public ReaderTest {
   protected:

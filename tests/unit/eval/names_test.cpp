@@ -12,12 +12,6 @@
 namespace kavren::testing {
 namespace {
 
-const double kZero[MAX_EQNS] = {0, 0, 0, 0};
-
-double value_of(const std::string& name) {
-    return userf(1, 0, 0, kZero, kZero, kZero, ifcompo(name));
-}
-
 // Two names that the calculator must tell apart.
 struct NamePair {
     const char* what;

@@ -12,12 +12,6 @@
 namespace kavren::testing {
 namespace {
 
-const double kZero[MAX_EQNS] = {0, 0, 0, 0};
-
-double value_of(const std::string& name) {
-    return userf(1, 0.5, 0.25, kZero, kZero, kZero, ifcompo(name));
-}
-
 // All that the store and the symbol tables hold, as far as anything reads it.
 struct StoreState {
     int nexpr = 0;

@@ -14,8 +14,6 @@
 namespace kavren::testing {
 namespace {
 
-const double kZero[MAX_EQNS] = {0, 0, 0, 0};
-
 struct StoreCase {
     const char* what;
     std::vector<const char*> lines;

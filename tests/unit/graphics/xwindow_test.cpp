@@ -166,6 +166,19 @@ class XWindowTest : public GraphicsTest {
         EXPECT_EQ(r.status, 0) << r.err;
         return r;
     }
+    // Resizes the window and types q in it: mlocat follows the resize, then
+    // returns the key.
+    void resize_and_take_key(const std::string& width, const std::string& height) {
+        xdotool({"windowsize", "--sync", window, width, height});
+        xdotool({"mousemove", "--window", window, "10", "10"});
+        xdotool({"type", "q"});
+        int kind = -1;
+        char ch = 0;
+        Arr1<int, 2> ixy;
+        mlocat(kind, ch, ixy);
+        EXPECT_EQ(kind, 1);
+        EXPECT_EQ(ch, 'q');
+    }
     // The next event record of that kind, passing over others.
     ScreenEvent next_of_kind(int kind) {
         for (;;) {
@@ -410,14 +423,7 @@ TEST_F(XWindowTest, MenuLabelsAndTheLegendAreDrawnWholeAtTheStartUpSize) {
     EXPECT_EQ(m.texts[0].text, "ERROR=72.480636");
     EXPECT_LE(m.texts[0].at.x + m.texts[0].width, static_cast<int>(133 * 4.5));
 
-    xdotool({"windowsize", "--sync", window, "1000", "750"});
-    xdotool({"mousemove", "--window", window, "10", "10"});
-    xdotool({"type", "q"});
-    int kind = -1;
-    char ch = 0;
-    Arr1<int, 2> ixy;
-    mlocat(kind, ch, ixy);
-    ASSERT_EQ(ch, 'q');
+    resize_and_take_key("1000", "750");
     ASSERT_EQ(wsize.WSIZE, 750.0);
     EXPECT_EQ(m.font, "9x15");
     labels_whole(750.0);
@@ -442,16 +448,7 @@ TEST_F(XWindowTest, EventsThroughXtestBecomeRecords) {
 
 TEST_F(XWindowTest, AfterAResizeDrawingFlipsAgainstTheNewHeight) {
     open();
-    xdotool({"windowsize", window, "800", "600"});
-    xdotool({"mousemove", "--window", window, "10", "10"});
-    xdotool({"type", "q"});
-    // mlocat follows the resize, then returns the key.
-    int kind = -1;
-    char ch = 0;
-    Arr1<int, 2> ixy;
-    mlocat(kind, ch, ixy);
-    EXPECT_EQ(kind, 1);
-    EXPECT_EQ(ch, 'q');
+    resize_and_take_key("800", "600");
     EXPECT_EQ(wsize.WSIZE, 600.0);
     colormap(1);
     mdrbox(0, 0, 133, 100, BACKGROUND);
