@@ -260,6 +260,7 @@ Entered enter_line(std::string_view line) {
         return Entered::query;
     }
     cflags.ISOLVD = 0;
+    ++csolst.NCALC;
     return Entered::definition;
 }
 

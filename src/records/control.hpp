@@ -70,6 +70,10 @@ struct Csolst {
     // succeeded, every recovery and every hand-over of a new mesh, so that
     // errors measured on one solution are told from those of the next.
     long NSOLVE = 0;
+    // The generation of the calculator's definitions: one more at every
+    // definition entered, so that errors measured against one exact
+    // solution are told from those against a solution defined since.
+    long NCALC = 0;
 };
 struct Cestdefs {
     Arr1<double, 10> ESTDEF;  // estimator defaults

@@ -30,11 +30,13 @@ struct Cexecute {
     Arr1<double, MAXSLOT> errors_h1;
     Arr1<double, MAXSLOT> errors_ma;
     // What the last ERREST measured: 1 once an ERREST has run, the
-    // fingerprint of its mesh (the active elements and their nicknames), and
-    // the generation of the solution (NSOLVE of csolst).
+    // fingerprint of its mesh (the active elements and their nicknames), the
+    // generation of the solution (NSOLVE of csolst) and that of the
+    // calculator's definitions, the exact solution among them (NCALC).
     int IERRMSH = 0;
     unsigned long long ERRMESH = 0;
     long ERRSOL = 0;
+    long ERRCALC = 0;
 };
 
 extern Cexecute cexecute;

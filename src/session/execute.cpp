@@ -187,11 +187,13 @@ unsigned long long mesh_fingerprint() {
 }
 
 // True when the errors of the last ERREST are those of the solution held on
-// the current mesh: no solve, recovery or new mesh since, and the mesh as
-// it measured it.
+// the current mesh against the exact solution defined now: no solve,
+// recovery, new mesh or calculator definition since, and the mesh as it
+// measured it.
 bool errors_current() {
     const Cexecute& d = cexecute;
-    return d.IERRMSH == 1 && d.ERRSOL == csolst.NSOLVE && d.ERRMESH == mesh_fingerprint();
+    return d.IERRMSH == 1 && d.ERRSOL == csolst.NSOLVE && d.ERRCALC == csolst.NCALC &&
+           d.ERRMESH == mesh_fingerprint();
 }
 
 // The error map of the kind chosen (1 L2, 2 H1, 3 maximum; another draws
@@ -244,6 +246,7 @@ void perform(int action) {
                 d.IERRMSH = 1;
                 d.ERRMESH = mesh_fingerprint();
                 d.ERRSOL = csolst.NSOLVE;
+                d.ERRCALC = csolst.NCALC;
             }
             break;
         case ACT_DISERR:

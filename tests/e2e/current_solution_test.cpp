@@ -266,6 +266,12 @@ const ErrorCase kErrorCases[] = {
      "SOLVE\nERREST\nDISERR=2,LASER=FIRST\n" + std::string(kCubic) +
          "SOLVE\nDISERR=2,LASER=STALE\nADAPTH\n",
      std::string(kCubic) + "SOLVE\n", 1, 1, 0},
+    // A new exact solution and no solve: the errors were measured against
+    // the one it replaced, so the map warns and ADAPTH refuses.
+    {"new_exact_after_errest_without_a_solve",
+     "SOLVE\nERREST\nDISERR=2,LASER=FIRST\n" + std::string(kCubic) +
+         "DISERR=2,LASER=STALE\nADAPTH\nSOLVE\n",
+     std::string(kCubic) + "SOLVE\n", 1, 1, 0},
 };
 
 class CurrentErrors : public ::testing::TestWithParam<ErrorCase> {};

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -97,7 +98,22 @@ std::vector<std::string> error_lines(const Run& run, const std::string& stem) {
     return lines;
 }
 
-void compare_files(const ReplayCheck& c, std::vector<std::string>& faults) {
+// True when the session replayed its history (an H,n record in its deck or at the keyboard): the
+// log then holds the replayed lines only, and the files that the discarded commands wrote stay
+// behind in the session's directory without a record of the log that writes them.
+bool replays_history(const Project& project) {
+    std::string text = project.input;
+    for (const auto& [rel, content] : project.files)
+        if (rel.rfind("decks/", 0) == 0) text += "\n" + content;
+    static const std::regex h_record(R"(^\s*[Hh]\s*,)");
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        if (std::regex_search(line, h_record)) return true;
+    return false;
+}
+
+void compare_files(const ReplayCheck& c, bool history_replayed, std::vector<std::string>& faults) {
     const std::string deck = "decks/" + c.stem;
     // The deck differs by design, the log and the error file are compared on their own, the
     // history holds the echo of the log, and TAPE10 the shell's answers of the stamp.
@@ -111,7 +127,7 @@ void compare_files(const ReplayCheck& c, std::vector<std::string>& faults) {
         if (apart.count(rel) != 0) continue;
         const auto ia = a.find(rel), ib = b.find(rel);
         if (ib == b.end()) {
-            faults.push_back("the replay did not write " + rel);
+            if (!history_replayed) faults.push_back("the replay did not write " + rel);
         } else if (ia == a.end()) {
             faults.push_back("the replay wrote " + rel + ", which the session did not");
         } else if (!same_file(ia->second, ib->second)) {
@@ -203,7 +219,7 @@ ReplayCheck check_replay(const Project& project, int timeout_seconds) {
     if (c.replay.status != c.session.status)
         c.faults.push_back("the replay ended with status " + std::to_string(c.replay.status) +
                            ", the session with " + std::to_string(c.session.status));
-    compare_files(c, c.faults);
+    compare_files(c, replays_history(project), c.faults);
     compare_errors(c, c.faults);
     compare_logs(c, c.faults);
     // The listings compare when the session ran its deck alone and refused and listed nothing:

@@ -9,7 +9,8 @@
 // 2. The replay: the same project with decks/<stem>.com replaced by the session's log
 //    decks/<stem>.out, and only the project's name on standard input.
 // 3. The two must end with the same status and leave the same files (plots, grid and data
-//    files, save files; a date such as the user stamp's is not compared), and every error line
+//    files, save files; a date such as the user stamp's is not compared; after a history replay
+//    the session may hold files that the commands it discarded wrote), and every error line
 //    of the replay's error file (unknown records included) must be one the session gave, in
 //    the same order: a record the session refused is not in its log, so the replay may show
 //    fewer errors, never another one.
