@@ -53,14 +53,6 @@ bool displacement_problem() {
            custo.CUSNAM(cmode.IPROB) == Word8("DEFORM");
 }
 
-// The warning of a plot level entered without a current solution.
-void warn_not_current(std::string_view last) {
-    if (cflags.ISOLVD != 0) return;
-    ffldou(HELP_NOT_CURRENT, MSG_ERROR, " *** WARNING: SOLUTION IS NOT CURRENT ***");
-    ffldou(0, MSG_LIST, " SOLUTION SHOULD BE RECALCULATED BEFORE");
-    ffldou(0, MSG_LIST, last);
-}
-
 void list(std::initializer_list<const char*> lines) {
     for (const char* l : lines) ffldou(0, MSG_LIST, l);
 }
@@ -292,6 +284,13 @@ void posterr(double* unew, int icolu) {
 }
 
 }  // namespace
+
+void warn_not_current(std::string_view last) {
+    if (cflags.ISOLVD != 0) return;
+    ffldou(HELP_NOT_CURRENT, MSG_ERROR, " *** WARNING: SOLUTION IS NOT CURRENT ***");
+    ffldou(0, MSG_LIST, " SOLUTION SHOULD BE RECALCULATED BEFORE");
+    ffldou(0, MSG_LIST, last);
+}
 
 void post(double* uold, double* unew, int icolu) {
     const bool disp = displacement_problem();

@@ -20,6 +20,7 @@
 #include "plot/errmap.hpp"
 #include "plot/field_plots.hpp"
 #include "plot/profile.hpp"
+#include "plot/post.hpp"
 #include "records/control.hpp"
 #include "records/debug.hpp"
 #include "records/execute.hpp"
@@ -242,6 +243,11 @@ void perform(int action) {
             break;
         case ACT_ERREST:
             if (check_usable_mesh() == 0 && solution_current()) {
+                // A solution made before the last change of the problem,
+                // the mesh or the calculator's definitions is measured
+                // after the warning POST gives of it; on a mesh never
+                // solved there is none, and the zeros are measured as such.
+                if (cflags.ISOLVR != 0) warn_not_current(" ATTEMPTING TO MEASURE ITS ERRORS");
                 errexact(d.errors_l2, d.errors_h1, d.errors_ma);
                 d.IERRMSH = 1;
                 d.ERRMESH = mesh_fingerprint();

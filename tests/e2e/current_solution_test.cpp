@@ -228,6 +228,19 @@ TEST_P(CurrentSolution, AfterASolveAsBeforeTheFirst) {
     EXPECT_EQ(legend(a.file("print/last")).size(), 4u) << a.file("print/last");
 }
 
+// ERREST after the change, with no solve between: it warns where POST does,
+// and measures the solution held all the same.
+TEST_P(CurrentSolution, ErrestWarnsWherePostDoes) {
+    const ChangeCase& c = GetParam();
+    Project p = project(choose(c.first) + kSquare + kXY1 + kSolve + c.change + kEnterExecute +
+                        "ERREST\nQUIT\n");
+    if (!c.file.empty()) p.files["data/S1"] = saved(c.file);
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(count(errors(r), kNotCurrent), c.warns ? 1 : 0) << show(r);
+    EXPECT_EQ(errest_listings(r).size(), 1u) << show(r);
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, CurrentSolution, ::testing::ValuesIn(kChangeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
