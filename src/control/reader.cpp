@@ -198,6 +198,25 @@ bool refuse_plot_name(const SplitField& f, int k) {
     return true;
 }
 
+// A record of INCLUDE, EVAL or "?" that holds a "%" field: true after the
+// error message that names the word and the field.
+bool refuse_expression_field() {
+    const char* const words[] = {"INCLUDE", "EVAL", "?"};
+    const auto word = std::find_if(std::begin(words), std::end(words),
+                                   [](const char* w) { return chkfld(w, 1); });
+    if (word == std::end(words)) return false;
+    for (int k = 2; k <= iodati.NFIELD; ++k) {
+        const int t = iodati.ITYPE(k);
+        if (t != FT_EXPR && t != FT_NEG_EXPR) continue;
+        ffldou(0, MSG_ERROR,
+               "** " + std::string(*word) + " TAKES NO % FIELD: FIELD " + i3(k) + " IS " +
+                   (t == FT_NEG_EXPR ? "-%" : "%") + creadst.EXPTXT(k) +
+                   ", THE RECORD IS NOT READ");
+        return true;
+    }
+    return false;
+}
+
 // The line that the end of an evaluator file echoes, read as input.
 bool end_of_eval(std::string_view line) {
     return line.substr(0, line.find_last_not_of(' ') + 1) == "# END OF EVAL";
@@ -664,6 +683,12 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
         }
         if (restart) continue;
 
+        // INCLUDE, EVAL and "?" take a name or a topic and no value: a "%"
+        // field of theirs is refused before anything of it is evaluated. Their
+        // echo, when they have one, is not the record as typed, so a replay of
+        // the log would not evaluate it again.
+        if (!faulty && refuse_expression_field()) faulty = true;
+
         // The record is complete: evaluate its expression fields in field order.
         for (int k = 1; k <= iodati.NFIELD && !faulty; ++k) {
             int t = iodati.ITYPE(k);
@@ -702,6 +727,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
             iodata.FVALUE(k) = t == FT_NEG_EXPR ? -v : v;
             iodati.ITYPE(k) = FT_NUMBER;
         }
+        // Calculator mode is for the lines between two "%" lines: the record
+        // read is a command, and the next record is read as one too.
+        clac1c.ICALC = 0;
         if (faulty) {
             write_error_file(" " + last_line);
             // The record is read again as a command, not as a calculator line.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../eval/eval_fixture.hpp"
 #include "control/echo.hpp"
 #include "reader_fixture.hpp"
 
@@ -544,6 +545,69 @@ TEST(Lenstr, Cases) {
     EXPECT_EQ(ifnum('7'), 1);
     EXPECT_EQ(ifnum('A'), 0);
 }
+
+//// "%" fields ////
+
+struct PercentCase {
+    const char* name;
+    const char* record;
+    const char* refusal;  // the error message; empty when the record is returned
+    const char* word;     // the first word of the record returned
+    int slots;            // expression slots the record takes
+};
+
+void PrintTo(const PercentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// INCLUDE, EVAL and "?" take no "%" field: such a record is refused before
+// anything of it is evaluated or opened. Other records take the fields'
+// values. Either way the next record is read as a command, not as a
+// calculator line.
+const PercentCase kPercentCases[] = {
+    {"include_of_a_missing_file", "INCLUDE,GONE,%A",
+     " ** INCLUDE TAKES NO % FIELD: FIELD   3 IS %A, THE RECORD IS NOT READ", "", 0},
+    {"include_of_a_file", "INCLUDE,I,-%A",
+     " ** INCLUDE TAKES NO % FIELD: FIELD   3 IS -%A, THE RECORD IS NOT READ", "", 0},
+    {"include_of_no_name", "INCLUDE,%A",
+     " ** INCLUDE TAKES NO % FIELD: FIELD   2 IS %A, THE RECORD IS NOT READ", "", 0},
+    {"eval_without_a_name", "EVAL,%S",
+     " ** EVAL TAKES NO % FIELD: FIELD   2 IS %S, THE RECORD IS NOT READ", "", 0},
+    {"eval_of_a_file", "EVAL,E,2,%A",
+     " ** EVAL TAKES NO % FIELD: FIELD   4 IS %A, THE RECORD IS NOT READ", "", 0},
+    {"help", "?,GRID,%A", " ** ? TAKES NO % FIELD: FIELD   3 IS %A, THE RECORD IS NOT READ", "", 0},
+    {"history", "H,%A", "", "H", 1},
+    {"level_record", "ILOOP=%N,-%N", "", "ILOOP", 2},
+};
+
+class PercentFieldTable : public EvalTest, public ::testing::WithParamInterface<PercentCase> {};
+
+TEST_P(PercentFieldTable, NextRecordIsReadAsACommand) {
+    const PercentCase& c = GetParam();
+    std::ofstream(dir / "DECKS/I.INC") << "INSIDE\n";
+    std::ofstream(dir / "decks/e.eva") << "INSIDE=1\n";
+    deck(std::string(c.record) + "\nNEXT\n");
+    const int nexpr = clac1c.NEXPR;
+    const bool refused = c.refusal[0] != '\0';
+    if (!refused) {
+        ASSERT_EQ(read(), 0);
+        EXPECT_EQ(iodatc.FWORD(1).trimmed(), c.word);
+        EXPECT_EQ(iodati.ITYPE(2), FT_NUMBER);
+        EXPECT_EQ(clac1c.ICALC, 0);
+    }
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("NEXT", 1));
+    EXPECT_EQ(iodati.NFIELD, 1);
+    EXPECT_EQ(clac1c.ICALC, 0);
+    EXPECT_EQ(clac1c.NEXPR, nexpr + c.slots);
+    // Nothing was opened: the input is the deck.
+    EXPECT_EQ(cinout.LUIN, LUDECK);
+    EXPECT_EQ(file("decks/t.err"), refused ? std::string(c.refusal) + "\n " + c.record + "\n" : "");
+    EXPECT_EQ(file("decks/t.out"), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, PercentFieldTable, ::testing::ValuesIn(kPercentCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 //// include files ////
 
