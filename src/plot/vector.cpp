@@ -36,8 +36,19 @@ constexpr int RANGE_CAP = 16;                        // intervals a side in the 
 constexpr int DRAW_CAP = 32;                         // and in the drawing pass
 constexpr double SHORTEST = 1.000000013351432e-10;   // of the longest: NORM draws a point
 
-// Reads the options; true when this call takes the automatic scale.
-bool read_options(VectorKept& k) {
+// The scale a call asks for.
+struct ScaleAsked {
+    bool automatic = false;  // the automatic scale is taken in this call
+    double factor = 1.0;     // SCALE=n: what the automatic scale is multiplied by
+};
+
+// Reads the options. The automatic scale is taken by SCALE without a value
+// and by every call until a field gave one (the first call, and those after
+// plots of a zero field). SCALE=n multiplies the scale the call draws with:
+// the automatic scale when the call takes it, else the kept one. So the
+// first picture never depends on the provisional scale, which only stands
+// until a field gives the automatic one.
+ScaleAsked read_options(VectorKept& k) {
     const bool first = k.IROUT != 100;
     if (first) {
         k.IZOOM = 0;
@@ -46,8 +57,9 @@ bool read_options(VectorKept& k) {
         k.IARROW = 0;
         k.INORM = 0;
         k.SCALE = START_SCALE;
+        k.IAUTO = 0;
     }
-    bool automatic = first;
+    ScaleAsked asked{.automatic = k.IAUTO == 0};
     if (option_field("ZOOM") != 0 && !first) getzoom(k.XMIN, k.YMIN, k.XMAX, k.YMAX, k.IZOOM);
     double v = 0.0;
     read_division(k.NSUBEL, MAX_NSUBEL, 3);
@@ -56,13 +68,12 @@ bool read_options(VectorKept& k) {
         if (field::word_at(ipos, "OFF")) k.IMESH = 0;
     }
     if (const int ipos = option_field("SCALE"); ipos != 0) {
-        if (number_field(ipos, v)) {
+        if (!number_field(ipos, v))
+            asked.automatic = true;
+        else if (asked.automatic)
+            asked.factor = v;
+        else
             k.SCALE *= v;
-            automatic = false;
-        } else {
-            k.SCALE = START_SCALE;
-            automatic = true;
-        }
     }
     if (option_field("ARROW") != 0) k.IARROW = 1;
     if (option_field("NORM") != 0) {
@@ -74,11 +85,9 @@ bool read_options(VectorKept& k) {
         k.INORM = 1;
     }
     field::select_set();
-    if (option_field("RESET") != 0) {
-        k.IZOOM = 0;
-        automatic = false;
-    }
-    return automatic;
+    // RESET draws the whole mesh again; the scale is as asked.
+    if (option_field("RESET") != 0) k.IZOOM = 0;
+    return asked;
 }
 
 // The field at the sample points of one element: u, v and the position of
@@ -214,24 +223,28 @@ double automatic_scale(double w, double lmax) {
 // The range pass over the taken elements: the vectors' lengths into VMIN,
 // VMAX and VEXP; with the automatic scale asked for, SCALE, so that the
 // longest vector drawn (of length 1 under NORM) spans a fifteenth of the
-// width of the sample points; unzoomed, the extents of the sample points
-// with the vectors drawn from them. While zoomed it runs only for the
-// automatic scale, the one the unzoomed plot takes, and keeps the zoom box.
-// A field that is not finite ends it once VMIN and VMAX say so. False when
-// no element is taken.
-bool range_pass(VectorKept& k, bool automatic, const double* u1, const double* u2, Sampled& s) {
+// width of the sample points, times the factor of SCALE=n; unzoomed, the
+// extents of the sample points with the vectors drawn from them. While
+// zoomed it runs only for the automatic scale, the one the unzoomed plot
+// takes, and keeps the zoom box. A field that is not finite ends it once
+// VMIN and VMAX say so. False when no element is taken.
+bool range_pass(VectorKept& k, const ScaleAsked& asked, const double* u1, const double* u2,
+                Sampled& s) {
     Sweep w = sweep(k, u1, u2, 0.0, s);
     if (w.taken == 0) return false;
     keep_lengths(k, w);
     if (!w.finite) return true;
     // The extents of the sweep also hold the vectors drawn at the
     // provisional scale, which would make the scale depend on the field's
-    // size beside the mesh's. A zero field keeps its scale.
+    // size beside the mesh's. A zero field keeps its scale, and leaves the
+    // automatic scale to the next plot when no field gave one yet.
     const bool norm = k.INORM == 1;
     const double swept = k.SCALE;
-    if (automatic && k.VMAX > 0.0)
-        k.SCALE = norm ? automatic_scale(w.width, 1.0)
-                       : std::ldexp(automatic_scale(w.width, k.VMAX), -k.VEXP);
+    if (asked.automatic && k.VMAX > 0.0) {
+        k.SCALE = asked.factor * (norm ? automatic_scale(w.width, 1.0)
+                                       : std::ldexp(automatic_scale(w.width, k.VMAX), -k.VEXP));
+        k.IAUTO = 1;
+    }
     if (k.IZOOM != 0) return true;
     // The extents at the scale taken; under NORM, with the points known.
     if (k.SCALE != swept || norm) w = sweep(k, u1, u2, point_length(k), s);
@@ -322,14 +335,15 @@ void mapvec(const double* u1, const double* u2) {
     VectorKept& k = cfield.MAPVEC;
     // A call that draws nothing leaves the scale, and NORM, as they were.
     const double kept_scale = k.SCALE;
-    const int kept_norm = k.INORM;
+    const int kept_norm = k.INORM, kept_auto = k.IAUTO;
     auto keep_scale = [&] {
         k.SCALE = kept_scale;
         k.INORM = kept_norm;
+        k.IAUTO = kept_auto;
     };
-    const bool automatic = read_options(k);
+    const ScaleAsked asked = read_options(k);
     Sampled s;
-    if ((k.IZOOM == 0 || automatic) && !range_pass(k, automatic, u1, u2, s)) {
+    if ((k.IZOOM == 0 || asked.automatic) && !range_pass(k, asked, u1, u2, s)) {
         keep_scale();
         nothing_to_draw();
         return;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,6 +246,72 @@ TEST(Magnitudes, VectorPlotScaleWhileZoomedIsTheUnzoomedOne) {
         SCOPED_TRACE(file);
         expect_same_drawing(big.file(file), base.file(file));
     }
+}
+
+// Plots of the vector level, with the files that show one picture, and a
+// picture at 3 times the automatic scale beside one at the automatic scale.
+// HALF in the records is half the square's side.
+struct FactorPlots {
+    std::string records;
+    std::vector<std::vector<const char*>> same;
+    const char* tripled;
+    const char* unscaled;
+};
+
+// Every picture of the plots is the same for u, 1000 u and u / 1000 on the
+// unit square, and for u on a square a thousand times smaller; the files of
+// one picture draw it alike within a run; the factor is not dropped.
+void expect_same_pictures_at_every_size(const FactorPlots& p) {
+    struct Case {
+        const char* s;
+        const char* side;
+        const char* half;
+    };
+    const Case kCases[] = {
+        {"1", "1", "0.5"}, {"1000", "1", "0.5"}, {"1E-3", "1", "0.5"}, {"1", "0.001", "5E-4"}};
+    std::map<std::string, std::string> base;  // the files of the first case
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.s) + " on side " + c.side);
+        std::string records = p.records;
+        for (std::size_t at; (at = records.find("HALF")) != std::string::npos;)
+            records.replace(at, 4, c.half);
+        auto r = run_kavren(colour_job(scaled_vector_deck(c.s, c.side, records)));
+        ASSERT_EQ(r.status, 0) << show(r);
+        for (const auto& group : p.same)
+            for (const char* file : group) {
+                SCOPED_TRACE(file);
+                const std::string ps = r.file(file);
+                ASSERT_FALSE(ps.empty()) << show(r);
+                if (file != group.front()) expect_same_drawing(ps, r.file(group.front()));
+                if (base.count(file) == 0)
+                    base[file] = ps;
+                else
+                    expect_same_drawing(ps, base[file]);
+            }
+    }
+    EXPECT_NE(drawing_of(base[p.tripled]).numbers, drawing_of(base[p.unscaled]).numbers);
+}
+
+// SCALE=3 on the first plot multiplies the automatic scale, as it does on a
+// later plot: the plot after the first keeps it, SCALE alone takes the
+// automatic scale again, SCALE=3 then triples it, and a zoom undone by RESET
+// draws the tripled picture again.
+TEST(Magnitudes, VectorPlotScaleFactorIsTheSameForAnySizeOfFieldOrMesh) {
+    expect_same_pictures_at_every_size(
+        {"SCALE=3,LASER=F\nLASER=G\nSCALE,LASER=V\nSCALE=3,LASER=L\nZOOM,0,0,HALF,HALF,LASER=Z\n"
+         "RESET,LASER=R\n",
+         {{"print/f", "print/g", "print/l", "print/r"}, {"print/v"}, {"print/z"}},
+         "print/f",
+         "print/v"});
+}
+
+// The same under NORM, with segments and then with arrows.
+TEST(Magnitudes, VectorPlotScaleFactorUnderNormIsTheSameForAnySizeOfFieldOrMesh) {
+    expect_same_pictures_at_every_size(
+        {"NORM,SCALE=3,LASER=N\nARROW,LASER=A\nSCALE,LASER=M\nSCALE=3,LASER=K\n",
+         {{"print/n"}, {"print/a", "print/k"}, {"print/m"}},
+         "print/a",
+         "print/m"});
 }
 
 // Components of 1.5E308 make lengths up to 2.1E308, beyond the largest

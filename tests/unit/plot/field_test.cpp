@@ -647,15 +647,17 @@ TEST_F(VectorTest, AutomaticScaleNormAndScaleOptions) {
     record("VECTOR,SCALE=2");
     vec();
     EXPECT_NEAR(cfield.MAPVEC.SCALE, 2.0 * auto_scale, 1e-12);
+    // SCALE asks for the automatic scale again, RESET too or not.
     record("VECTOR,SCALE,RESET");
     vec();
-    EXPECT_EQ(cfield.MAPVEC.SCALE, 0.10000000149011612);
+    EXPECT_NEAR(cfield.MAPVEC.SCALE, auto_scale, 1e-12);
     record("VECTOR,ARROW");
     vec();
     EXPECT_EQ(lines(), 3u * 81u + 32u);
 
     // NORM: every vector of length SCALE, the zeros at x = 0.5 as points; the
-    // legend keeps the lengths before normalising.
+    // legend keeps the lengths before normalising. SCALE=3 on the first plot
+    // multiplies the automatic scale, a fifteenth of the width 1.
     reset_database();
     cfield = Cfield();
     MeshBuilder c(1, 1);
@@ -663,8 +665,9 @@ TEST_F(VectorTest, AutomaticScaleNormAndScaleOptions) {
     fill_solution([](double x, double) { return x - 0.5; });
     record("VECTOR,NORM,SCALE=3");
     vec();
+    EXPECT_NEAR(cfield.MAPVEC.SCALE, 3.0 / 15.0, 1e-12);
     const double len = cfield.MAPVEC.SCALE * iscaler.SCALE;
-    ASSERT_GT(len, 0.25 * iscaler.SCALE + 3.0);
+    ASSERT_GT(len, 10.0);
     EXPECT_NEAR(cfield.MAPVEC.VMAX, 0.5 * std::sqrt(5.0), 1e-9);
     int points = 0, full = 0;
     for (const Drawn& d : clipped(Drawn::LINE)) {
@@ -763,6 +766,78 @@ TEST_F(VectorTest, NormScaleIsAFifteenthOfTheWidthForAnySize) {
                 expect_same_lines(want[records.back()]);
             }
         }
+    }
+}
+
+// SCALE=n multiplies the automatic scale on the first plot as on a later
+// one, and RESET leaves the automatic scale alone: each sequence of records
+// draws the picture of its group, the group's first sequence at size 1,
+// whatever the field's size. A later plot's SCALE=3, which multiplies the
+// scale the plot before took, is the picture SCALE=3 draws on the first.
+TEST_F(VectorTest, ScaleFactorMultipliesTheAutomaticScaleForAnySize) {
+    struct Sequence {
+        const char* group;
+        std::vector<const char*> records;
+    };
+    const Sequence kSequences[] = {
+        {"x3", {"VECTOR", "VECTOR,SCALE=3"}},
+        {"x3", {"VECTOR,SCALE=3"}},
+        {"x3", {"VECTOR,SCALE=3,RESET"}},
+        {"x3", {"VECTOR,SCALE=5", "VECTOR,SCALE", "VECTOR,SCALE=3"}},
+        {"x3", {"VECTOR", "VECTOR,ZOOM,0.1,0.1,0.4,0.4", "VECTOR,SCALE=3,RESET"}},
+        {"x1", {"VECTOR"}},
+        {"x1", {"VECTOR,RESET"}},
+        {"x1", {"VECTOR,SCALE=5", "VECTOR,SCALE,RESET"}},
+        {"norm_x3", {"VECTOR,NORM", "VECTOR,SCALE=3"}},
+        {"norm_x3", {"VECTOR,NORM,SCALE=3"}},
+        {"norm_x3", {"VECTOR,SCALE=5", "VECTOR,NORM,SCALE", "VECTOR,SCALE=3"}},
+        {"arrow_x3", {"VECTOR,NORM,ARROW", "VECTOR,SCALE=3"}},
+        {"arrow_x3", {"VECTOR,NORM,ARROW,SCALE=3"}},
+    };
+    const double kScales[] = {1.0, 1e3, 1e-3, 1e-200, 1e300};
+    std::map<std::string, std::vector<Drawn>> want;
+    for (const Sequence& q : kSequences) {
+        for (double s : kScales) {
+            SCOPED_TRACE(::testing::Message() << q.group << ": " << q.records.back() << " after "
+                                              << q.records.size() - 1 << " records, size " << s);
+            fresh(2, [s](double x, double) { return s * (x + 1.0); });
+            for (const char* rec : q.records) {
+                record(rec);
+                vec();
+            }
+            // Under NORM the automatic scale is a fifteenth of the width, 2.
+            if (std::string(q.group).rfind("x", 0) != 0) {
+                EXPECT_NEAR(cfield.MAPVEC.SCALE, 3.0 * 2.0 / 15.0, 1e-15);
+            }
+            if (want.count(q.group) == 0) {
+                want[q.group] = clipped(Drawn::LINE);
+            } else {
+                expect_same_lines(want[q.group]);
+            }
+        }
+    }
+    // The three scales differ: the factor is not dropped.
+    EXPECT_NE(want["x1"].front().points[1].x, want["x3"].front().points[1].x);
+}
+
+// A zero field gives no automatic scale: the plot after it, of a field,
+// takes it as a first plot does, SCALE=3 included.
+TEST_F(VectorTest, PlotAfterAZeroFieldTakesTheAutomaticScale) {
+    for (const char* rec : {"VECTOR", "VECTOR,SCALE=3", "VECTOR,NORM,ARROW"}) {
+        SCOPED_TRACE(rec);
+        fresh(2, [](double x, double) { return 1000.0 * (x + 1.0); });
+        record(rec);
+        vec();
+        const std::vector<Drawn> first = clipped(Drawn::LINE);
+        const double scale = cfield.MAPVEC.SCALE;
+        fresh(2, [](double, double) { return 0.0; });
+        record("VECTOR");
+        vec();
+        fill_solution([](double x, double) { return 1000.0 * (x + 1.0); });
+        record(rec);
+        vec();
+        EXPECT_EQ(cfield.MAPVEC.SCALE, scale);
+        expect_same_lines(first);
     }
 }
 
