@@ -183,6 +183,68 @@ void boundary_record(int& b) {
 
 namespace {
 
+// Options of a drawing whose effect outlasts the screen: a plot file, a zoom
+// window or its reset, another element set.
+bool lasting_options() {
+    for (const char* word : {"LASER", "ZOOM", "RESET", "ELSET"}) {
+        int nocc = 0, ipos = 0;
+        findop(word, nocc, ipos);
+        if (nocc > 0) return true;
+    }
+    return false;
+}
+
+// The lines of the current record, as read.
+std::vector<Line80> record_lines() {
+    std::vector<Line80> lines;
+    for (int l = 1; l <= iodati.NLINE && l <= MAX_LINES; ++l) lines.push_back(iodati.LINE(l));
+    return lines;
+}
+
+// Logs the redraw just made from the current record as the level's PLOT and
+// its option record, 3 deeper, so that the log, read as a deck, draws the
+// same: the record's own lines (a window clicked for it written in), with IJ
+// in front where the record leaves the (I, J) labels of a redraw unsaid.
+void log_redraw() {
+    const Iodati current = iodati;
+    std::vector<Line80> lines = record_lines();
+    int nocc = 0, ipos = 0, labels = 0;
+    findop("IJ", nocc, ipos);
+    labels += nocc;
+    findop("REGION", nocc, ipos);
+    labels += nocc;
+    if (labels == 0 && !lines.empty()) {
+        std::string first(lines.front().view());
+        const std::size_t from = first.find_first_not_of(' ');
+        first = from == std::string::npos ? std::string() : first.substr(from);
+        while (!first.empty() && first.back() == ' ') first.pop_back();
+        // A line holds 79 columns unless it ends in "," or "/".
+        if (first.size() + 3 <= 79)
+            lines.front() = Line80("IJ," + first);
+        else if (lines.size() < static_cast<std::size_t>(MAX_LINES))
+            lines.insert(lines.begin(), Line80("IJ/"));
+    }
+    echo_line("PLOT");
+    iodati.NLINE = static_cast<int>(lines.size());
+    for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = lines[static_cast<std::size_t>(l - 1)];
+    iodati.INDENT += 3;
+    outcom(cinout.LUECHO);
+    iodati = current;
+}
+
+// The drawing that follows each line and each error typed at the keyboard,
+// with the options of the record typed, whose lines are given back to it (its
+// echo has replaced them); a deck, an include file or a replay draws nothing.
+// One that writes a file or keeps something for later drawings is logged.
+void redraw(const std::vector<Line80>& typed) {
+    if (cinout.LUIN != cinout.LUKBD) return;
+    iodati.NLINE = static_cast<int>(typed.size());
+    for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = typed[static_cast<std::size_t>(l - 1)];
+    const bool lasting = lasting_options();
+    graphm(1);
+    if (lasting) log_redraw();
+}
+
 // What the completion changes before it knows whether a side is open: the
 // elements' nodes (the merge), the side table and the curved tags. A refused
 // END puts them back, so that it changes nothing the drawings or a replay of
@@ -210,6 +272,9 @@ struct CompletionUndo {
 }  // namespace
 
 bool bcons() {
+    // The drawing on entry is made from a deck as well (it shows nowhere but
+    // in a file the record names), so that the drawings after it find the
+    // same window and the same first drawing as at the keyboard.
     graphm(1);
     enter_level();
     int b = 0;
@@ -224,7 +289,7 @@ bool bcons() {
         frefac(open);
         if (open != 0) {
             undo.restore();
-            graphm(1);
+            redraw(record_lines());
             return false;
         }
         adjust();
@@ -249,9 +314,10 @@ bool bcons() {
             return LevelStep::next;
         }
         if (ierr == 1) return LevelStep::next;
+        const std::vector<Line80> typed = record_lines();
         boundary_record(b);
         // The drawing follows every line typed, accepted or refused.
-        graphm(1);
+        redraw(typed);
         return LevelStep::next;
     });
     return exit == LevelExit::end;

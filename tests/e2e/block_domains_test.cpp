@@ -3,8 +3,9 @@
 // block's (three or four blocks meet at a point in most of them). Each domain
 // of the gallery completes, solves an exact solution and adapts in one run;
 // a domain of blocks solves as the same mesh built in one region; an open
-// side is named in its own region, and a session typed at the keyboard with
-// a refused END replays from its log.
+// side is named in its own region; and a session typed at the keyboard, with
+// a refused END and drawings into files at the BOUNDARY level, replays from
+// its log to the same files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -400,10 +401,12 @@ Project typed_l(const std::string& typed) {
 }
 
 // The END typed before C1's right side is refused and names that side; the
-// one after it completes the mesh, and the log replays the session.
+// one after it completes the mesh. The refused END draws the mesh with its
+// node numbers into a file: the merge it tried has changed nothing, so the log
+// (which holds that drawing, not the END) draws the same.
 TEST(OpenSide, IsNamedInItsOwnRegionAndAnEndAfterTheMissingLineCompletes) {
     const ReplayCheck c =
-        check_replay(typed_l(std::string("BOUNDARY\n") + kLinesButOne + "END\n" +
+        check_replay(typed_l(std::string("BOUNDARY\n") + kLinesButOne + "END,NODE,LASER=X1\n" +
                              kLastLine));
     ASSERT_TRUE(c.skipped.empty()) << c.skipped;
     const RunResult& r = c.session;
@@ -424,8 +427,55 @@ TEST(OpenSide, IsNamedInItsOwnRegionAndAnEndAfterTheMissingLineCompletes) {
     ASSERT_TRUE(g.ok) << g.problem;
     expect_consistent_sides(g);
     EXPECT_EQ(g.nrelin, 12);
+    EXPECT_TRUE(r.exists("print/x1"));
     EXPECT_TRUE(c.faults.empty()) << describe(c);
 }
+
+// Records of the BOUNDARY level that draw into a file, typed at the keyboard:
+// the log, run as a deck, writes the same files.
+struct TypedDrawing {
+    const char* name;
+    std::string typed;
+    std::vector<std::string> plots;
+};
+
+const TypedDrawing kTypedDrawings[] = {
+    {"the_record_that_enters_the_level",
+     std::string("BOUNDARY,LASER=X0\n") + kLinesButOne + kLastLine,
+     {"print/x0"}},
+    {"a_refused_record_and_an_accepted_line",
+     std::string("BOUNDARY\nLASER=X1\nREGION=C2\nBOUNDARY=3,IJ=1,1,3,1,LASER=X2\n"
+                 "NODE,ELEMENT,LASER=X3\n") +
+         kLinesButOne + kLastLine,
+     {"print/x1", "print/x2", "print/x3"}},
+    // The drawings typed before it made the drawing that counts as the
+    // first: the zoom is taken, in the replay as well.
+    {"a_zoom_after_the_drawings_typed",
+     std::string("BOUNDARY\nPLOT\nZOOM,0,0,1,1,LASER=X4\n") + kLinesButOne + kLastLine,
+     {"print/x4"}},
+};
+
+void PrintTo(const TypedDrawing& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class BoundaryDrawing : public ::testing::TestWithParam<TypedDrawing> {};
+
+TEST_P(BoundaryDrawing, TheLogDrawsTheSameFiles) {
+    const TypedDrawing& t = GetParam();
+    const ReplayCheck c = check_replay(typed_l(t.typed));
+    ASSERT_TRUE(c.skipped.empty()) << c.skipped;
+    ASSERT_EQ(c.session.status, 0) << show(c.session);
+    for (const std::string& plot : t.plots) {
+        EXPECT_TRUE(c.session.exists(plot)) << plot;
+        EXPECT_TRUE(c.replay.exists(plot)) << plot;
+    }
+    EXPECT_TRUE(c.faults.empty()) << describe(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, BoundaryDrawing, ::testing::ValuesIn(kTypedDrawings),
+    [](const ::testing::TestParamInfo<TypedDrawing>& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace kavren::e2e
