@@ -181,20 +181,115 @@ void boundary_record(int& b) {
 
 //// BOUNDARY level ////
 
+namespace {
+
+// Options of a drawing whose effect outlasts the screen: a plot file, a zoom
+// window or its reset, another element set.
+bool lasting_options() {
+    for (const char* word : {"LASER", "ZOOM", "RESET", "ELSET"}) {
+        int nocc = 0, ipos = 0;
+        findop(word, nocc, ipos);
+        if (nocc > 0) return true;
+    }
+    return false;
+}
+
+// The lines of the current record, as read.
+std::vector<Line80> record_lines() {
+    std::vector<Line80> lines;
+    for (int l = 1; l <= iodati.NLINE && l <= MAX_LINES; ++l) lines.push_back(iodati.LINE(l));
+    return lines;
+}
+
+// Logs the redraw just made from the current record as the level's PLOT and
+// its option record, 3 deeper, so that the log, read as a deck, draws the
+// same: the record's own lines (a window clicked for it written in), with IJ
+// in front where the record leaves the (I, J) labels of a redraw unsaid.
+void log_redraw() {
+    const Iodati current = iodati;
+    std::vector<Line80> lines = record_lines();
+    int nocc = 0, ipos = 0, labels = 0;
+    findop("IJ", nocc, ipos);
+    labels += nocc;
+    findop("REGION", nocc, ipos);
+    labels += nocc;
+    if (labels == 0 && !lines.empty()) {
+        std::string first(lines.front().view());
+        const std::size_t from = first.find_first_not_of(' ');
+        first = from == std::string::npos ? std::string() : first.substr(from);
+        while (!first.empty() && first.back() == ' ') first.pop_back();
+        // A line holds 79 columns unless it ends in "," or "/".
+        if (first.size() + 3 <= 79)
+            lines.front() = Line80("IJ," + first);
+        else if (lines.size() < static_cast<std::size_t>(MAX_LINES))
+            lines.insert(lines.begin(), Line80("IJ/"));
+    }
+    echo_line("PLOT");
+    iodati.NLINE = static_cast<int>(lines.size());
+    for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = lines[static_cast<std::size_t>(l - 1)];
+    iodati.INDENT += 3;
+    outcom(cinout.LUECHO);
+    iodati = current;
+}
+
+// The drawing that follows each line and each error typed at the keyboard,
+// with the options of the record typed, whose lines are given back to it (its
+// echo has replaced them); a deck, an include file or a replay draws nothing.
+// One that writes a file or keeps something for later drawings is logged.
+void redraw(const std::vector<Line80>& typed) {
+    if (cinout.LUIN != cinout.LUKBD) return;
+    iodati.NLINE = static_cast<int>(typed.size());
+    for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = typed[static_cast<std::size_t>(l - 1)];
+    const bool lasting = lasting_options();
+    graphm(1);
+    if (lasting) log_redraw();
+}
+
+// What the completion changes before it knows whether a side is open: the
+// elements' nodes (the merge), the side table and the curved tags. A refused
+// END puts them back, so that it changes nothing the drawings or a replay of
+// the log could see; the next END makes the merge again.
+struct CompletionUndo {
+    std::vector<int> nick, neigg;
+    Arr1<int, MAX_BOUNDARY + 1> ibcurv;
+
+    CompletionUndo() : ibcurv(cgeomtyp.IBCURV) {
+        for (int e = 1; e <= ccon.NELG; ++e) {
+            for (int l = 1; l <= 9; ++l) nick.push_back(celem.NICK(l, e));
+            for (int k = 1; k <= 4; ++k) neigg.push_back(idfc.NEIGG(k, e));
+        }
+    }
+    void restore() const {
+        std::size_t a = 0, b = 0;
+        for (int e = 1; e <= ccon.NELG; ++e) {
+            for (int l = 1; l <= 9; ++l) celem.NICK(l, e) = nick[a++];
+            for (int k = 1; k <= 4; ++k) idfc.NEIGG(k, e) = neigg[b++];
+        }
+        cgeomtyp.IBCURV = ibcurv;
+    }
+};
+
+}  // namespace
+
 bool bcons() {
+    // The drawing on entry is made from a deck as well (it shows nowhere but
+    // in a file the record names), so that the drawings after it find the
+    // same window and the same first drawing as at the keyboard.
     graphm(1);
     enter_level();
     int b = 0;
     CommandLevel level{.menu = 7, .help_topic = 7};
     // END completes the mesh; open sides keep the level reading.
     level.at_end = [] {
+        const CompletionUndo undo;
         settle_curved_tags();
         ovrlap();
         setbc();
         int open = 0;
         frefac(open);
         if (open != 0) {
-            graphm(1);
+            undo.restore();
+            redraw(record_lines());
             return false;
         }
         adjust();
@@ -219,9 +314,10 @@ bool bcons() {
             return LevelStep::next;
         }
         if (ierr == 1) return LevelStep::next;
+        const std::vector<Line80> typed = record_lines();
         boundary_record(b);
         // The drawing follows every line typed, accepted or refused.
-        graphm(1);
+        redraw(typed);
         return LevelStep::next;
     });
     return exit == LevelExit::end;
@@ -259,20 +355,71 @@ int side_vertex(int e, int k, bool first) {
     return celem.NICK(first ? k : k % 4 + 1, e);
 }
 
-// The first boundary line of region ir... whose bounds hold both grid points.
-int matching_line(int n1, int n2) {
-    int i1 = 0, j1 = 0, r1 = 0, i2 = 0, j2 = 0, r2 = 0, c = 0;
-    fnref(n1, i1, j1, r1, c);
-    fnref(n2, i2, j2, r2, c);
-    if (r1 == 0 || r1 != r2) return 0;
-    for (int l = 1; l <= cbcons.NBLIN; ++l) {
-        if (cbcons.IREGB(l) != r1) continue;
-        auto inside = [l](int i, int j) {
-            return cbcons.IMINB(l) <= i && i <= cbcons.IMAXB(l) && cbcons.JMINB(l) <= j &&
-                   j <= cbcons.JMAXB(l);
-        };
-        if (inside(i1, j1) && inside(i2, j2)) return cbcons.IBND(l);
+// A grid point of a region that carries a node: one slot of the node table.
+struct GridPoint {
+    int region = 0, i = 0, j = 0;
+};
+
+// The grid points of every node 1..NNODG, in the order fnref meets them:
+// regions in order, each list from its head, so that the first is fnref's.
+using NodeSites = std::vector<std::vector<GridPoint>>;
+
+NodeSites node_sites() {
+    const int nn = ccon.NNODG;
+    NodeSites sites(static_cast<std::size_t>(nn) + 1);
+    for (int r = 1; r <= MAXREG; ++r)
+        for (int s = cnodet.IHEAD(r), k = 0; s != 0 && k < MAXGNOD; s = cnodet.NEXTG(s), ++k) {
+            const int n = cnodet.NODG(s);
+            if (n >= 1 && n <= nn)
+                sites[static_cast<std::size_t>(n)].push_back({r, cnodet.IG(s), cnodet.JG(s)});
+        }
+    return sites;
+}
+
+// What a corner of a side may stand for after the merge: the kept node, then
+// every node merged into it, in the order the pairs were found.
+using Stand = std::vector<std::vector<int>>;
+
+Stand merged_stand() {
+    const int nn = ccon.NNODG;
+    Stand stand(static_cast<std::size_t>(nn) + 1);
+    for (int n = 1; n <= nn; ++n) stand[static_cast<std::size_t>(n)].push_back(n);
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int merged = locals.IPAIR(1, p), kept = locals.IPAIR(2, p);
+        if (kept >= 1 && kept <= nn && merged >= 1 && merged <= nn)
+            stand[static_cast<std::size_t>(kept)].push_back(merged);
     }
+    return stand;
+}
+
+// The grid points node n may stand for in region r.
+std::vector<GridPoint> points_in(int n, int r, const NodeSites& sites, const Stand& stand) {
+    std::vector<GridPoint> out;
+    if (n < 1 || static_cast<std::size_t>(n) >= stand.size()) return out;
+    for (const int m : stand[static_cast<std::size_t>(n)])
+        for (const GridPoint& g : sites[static_cast<std::size_t>(m)])
+            if (g.region == r) out.push_back(g);
+    return out;
+}
+
+bool line_holds(int l, const GridPoint& g) {
+    return g.region == cbcons.IREGB(l) && cbcons.IMINB(l) <= g.i && g.i <= cbcons.IMAXB(l) &&
+           cbcons.JMINB(l) <= g.j && g.j <= cbcons.JMAXB(l);
+}
+
+// The first boundary line, in the order given, of the region of both nodes'
+// first grid points whose bounds hold both; 0 when none.
+int matching_line(int n1, int n2, const NodeSites& sites) {
+    auto first = [&sites](int n) {
+        return n >= 1 && static_cast<std::size_t>(n) < sites.size() &&
+                       !sites[static_cast<std::size_t>(n)].empty()
+                   ? sites[static_cast<std::size_t>(n)].front()
+                   : GridPoint{};
+    };
+    const GridPoint a = first(n1), b = first(n2);
+    if (a.region == 0 || a.region != b.region) return 0;
+    for (int l = 1; l <= cbcons.NBLIN; ++l)
+        if (line_holds(l, a) && line_holds(l, b)) return cbcons.IBND(l);
     return 0;
 }
 
@@ -281,6 +428,50 @@ int merged_of(int n) {
     for (int p = 1; p <= locals.NPAIR; ++p)
         if (locals.IPAIR(2, p) == n) return locals.IPAIR(1, p);
     return n;
+}
+
+// The first boundary line, in the order given, that holds a grid point of
+// each corner in its region, each corner standing for its kept node or any
+// node merged into it: where three or more regions meet at a point, the two
+// corners of a side may have been merged towards different regions, and only
+// such a choice finds the region that holds both.
+int any_matching_line(int n1, int n2, const NodeSites& sites, const Stand& stand) {
+    for (int l = 1; l <= cbcons.NBLIN; ++l) {
+        auto held = [&](int n) {
+            for (const GridPoint& g : points_in(n, cbcons.IREGB(l), sites, stand))
+                if (line_holds(l, g)) return true;
+            return false;
+        };
+        if (held(n1) && held(n2)) return cbcons.IBND(l);
+    }
+    return 0;
+}
+
+// Where an open side lies: the element's own region (the first that holds a
+// grid point of each of its four corners) and the side's two grid points in
+// it, a pair on one grid line and nearest together. False when no region
+// holds the whole element.
+bool side_points(int e, int k, const NodeSites& sites, const Stand& stand, GridPoint& a,
+                 GridPoint& b) {
+    for (int r = 1; r <= MAXREG; ++r) {
+        bool whole = true;
+        for (int v = 1; v <= 4 && whole; ++v)
+            whole = !points_in(celem.NICK(v, e), r, sites, stand).empty();
+        if (!whole) continue;
+        const std::vector<GridPoint> pa = points_in(side_vertex(e, k, true), r, sites, stand);
+        const std::vector<GridPoint> pb = points_in(side_vertex(e, k, false), r, sites, stand);
+        a = pa.front(), b = pb.front();
+        int best = -1;
+        for (const GridPoint& x : pa)
+            for (const GridPoint& y : pb) {
+                if (x.i != y.i && x.j != y.j) continue;
+                const int d = std::abs(x.i - y.i) + std::abs(x.j - y.j);
+                if (d == 0 || (best >= 0 && d >= best)) continue;
+                best = d, a = x, b = y;
+            }
+        return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -325,13 +516,16 @@ void ovrlap() {
 }
 
 void setbc() {
+    const NodeSites sites = node_sites();
+    const Stand stand = merged_stand();
     for (int e = 1; e <= ccon.NELG; ++e) {
         for (int k = 1; k <= 4; ++k) {
-            idfc.NEIGG(k, e) = 0;
             const int n1 = side_vertex(e, k, true), n2 = side_vertex(e, k, false);
-            int ib = matching_line(n1, n2);
+            int ib = matching_line(n1, n2, sites);
             // A merged side lies in the other region's grid: try its nodes there.
-            if (ib == 0 && locals.NPAIR > 0) ib = matching_line(merged_of(n1), merged_of(n2));
+            if (ib == 0 && locals.NPAIR > 0)
+                ib = matching_line(merged_of(n1), merged_of(n2), sites);
+            if (ib == 0) ib = any_matching_line(n1, n2, sites, stand);
             idfc.NEIGG(k, e) = ib;
         }
     }
@@ -356,19 +550,26 @@ void frefac(int& ierr) {
             }
         }
     }
+    const NodeSites sites = node_sites();
+    const Stand stand = merged_stand();
     for (int e = 1; e <= nel; ++e) {
         for (int k = 1; k <= 4; ++k) {
             if (idfc.NEIGG(k, e) != 0) continue;
-            int i1 = 0, j1 = 0, r1 = 0, i2 = 0, j2 = 0, r2 = 0, c = 0;
-            fnref(side_vertex(e, k, true), i1, j1, r1, c);
-            fnref(side_vertex(e, k, false), i2, j2, r2, c);
+            // The side is named in its element's own region; an element that
+            // no region holds whole is named by its corners' first grid points.
+            GridPoint a, b;
+            if (!side_points(e, k, sites, stand, a, b)) {
+                int c = 0;
+                fnref(side_vertex(e, k, true), a.i, a.j, a.region, c);
+                fnref(side_vertex(e, k, false), b.i, b.j, b.region, c);
+            }
             ffldou(127, MSG_ERROR,
                    fmt::line("(A38,I3)", {"*** BOUNDARY NOT DEFINED FOR ELEMENT #", e}));
-            const bool i_constant = i1 == i2;
+            const bool i_constant = a.i == b.i;
             ffldou(0, MSG_LIST,
                    fmt::line("(A6,I3,A17,I3,A8,I3)",
                              {" FACE=", k, i_constant ? " I CONSTANT LINE=" : " J CONSTANT LINE=",
-                              i_constant ? i1 : j1, " REGION=", r1}));
+                              i_constant ? a.i : a.j, " REGION=", a.region}));
             ierr = 1;
         }
     }

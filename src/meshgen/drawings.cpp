@@ -112,14 +112,19 @@ void zoom_options(GenDrawKept& k, bool read = true) {
     if (option("RESET") != 0) k.IZOOM = 0;
 }
 
-// The plot extents from the window in force; the drawing has drawn.
-void set_extents(GenDrawKept& k, const Window& box) {
+// The window in force: the zoom window, else the box; the drawing has drawn.
+void keep_window(GenDrawKept& k, const Window& box) {
     if (k.IZOOM == 0) {
         k.XMIN = box.xmin, k.YMIN = box.ymin, k.XMAX = box.xmax, k.YMAX = box.ymax;
     }
+    k.IDRAWN = 100;
+}
+
+// The plot extents from the window in force; the drawing has drawn.
+void set_extents(GenDrawKept& k, const Window& box) {
+    keep_window(k, box);
     drawing_extent(k.XMIN, k.XMAX, cxmin.XMIN, cxmin.XMAX);
     drawing_extent(k.YMIN, k.YMAX, cxmin.YMIN, cxmin.YMAX);
-    k.IDRAWN = 100;
 }
 
 int mark_colour() {
@@ -209,6 +214,7 @@ struct MeshOptions {
     bool elements = false;      // element numbers
     int label = 0;              // grid labels without numbers: 0 none, 1 (I, J), 2 region index
     bool set_and_zoom = false;  // ELSET, ZOOM and RESET are read from the record
+    bool unseen = false;        // nothing is drawn: only what a drawing keeps is kept
 };
 
 // All the options of the current record; mode is the label mode without IJ
@@ -244,6 +250,10 @@ void mesh_drawing(const MeshOptions& o) {
     }
     if (drawn.empty()) {
         nothing_to_draw();
+        return;
+    }
+    if (o.unseen) {
+        keep_window(k, box);
         return;
     }
     set_extents(k, box);
@@ -337,11 +347,14 @@ void read_and_draw(int menu, Options options) {
 }  // namespace
 
 void graphm(int mode) {
-    // Redraws follow what is typed; a deck, an include file or a replay
-    // draws nothing.
-    if (mode != 0 && cinout.LUIN != cinout.LUKBD) return;
     if (mode != 0) {
-        mesh_drawing(record_options(mode));
+        // A redraw read from a deck, an include file or a replay shows
+        // nowhere: unless its record names a plot file, it only keeps what
+        // the same drawing at the keyboard keeps (that it has drawn, the
+        // window, the current set), so that the drawings after it are the same.
+        MeshOptions o = record_options(mode);
+        o.unseen = cinout.LUIN != cinout.LUKBD && option("LASER") == 0;
+        mesh_drawing(o);
         return;
     }
     read_and_draw(61, [] { return record_options(0); });

@@ -7,10 +7,12 @@
 
 namespace kavren {
 
-// The element mesh. Mode 0 reads one option record (menu 61, not echoed);
+// The element mesh. Mode 0 reads one option record (menu 61, echoed);
 // another mode is a redraw with the options of the caller's record and that
-// mode as its label mode, made only while the input is the keyboard.
-// Options: NODE, ELEMENT, IJ, REGION, ELSET=set, ZOOM, RESET.
+// mode as its label mode (the caller decides when to redraw); read from
+// anything but the keyboard, a redraw whose record names no plot file draws
+// nothing and keeps only what the drawing keeps for later ones.
+// Options: NODE, ELEMENT, IJ, REGION, ELSET=set, ZOOM, RESET, LASER=name.
 void graphm(int mode);
 // Reads one record (menu 6, not echoed) and draws the element mesh with its
 // NODE and ELEMENT options alone: the whole mesh, no grid labels, in the

@@ -89,13 +89,27 @@ TEST_F(GeneratorTest, MeshWindowCoversTheElementsOfTheSet) {
     EXPECT_EQ(errors(), before);
 }
 
-TEST_F(GeneratorTest, RedrawsFromADeckDrawNothing) {
+// A redraw read from a deck shows nowhere and sets no plot extents, but
+// keeps what the same drawing at the keyboard keeps: a later PLOT's ZOOM is
+// taken as after a drawing. One whose record names a plot file draws it.
+TEST_F(GeneratorTest, RedrawsFromADeckDrawNothingButCountAsDrawings) {
     geometry(kTwoElements);
+    const std::string before = errors();
     record("BOUNDARY=1,IJ=1,1,3,1");
     cxmin.XMIN = cxmin.XMAX = 7.0;
     graphm(1);
-    EXPECT_EQ(cgendr.MESH.IDRAWN, 0);
+    EXPECT_EQ(cgendr.MESH.IDRAWN, 100);
     EXPECT_EQ(cxmin.XMIN, 7.0);
+    EXPECT_EQ(cxmin.XMAX, 7.0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "print/b1"));
+    record("PLOT\nZOOM,0,0,0.5,0.5");
+    graphm(0);
+    expect_extents(0, 0.5, 0, 0.5);
+    record("BOUNDARY=1,IJ=1,1,3,1,RESET,LASER=B1");
+    graphm(1);
+    expect_extents(0, 2, 0, 1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "print/b1"));
+    EXPECT_EQ(errors(), before);
 }
 
 TEST_F(GeneratorTest, SetListsSayWhichElementsAreDrawn) {
