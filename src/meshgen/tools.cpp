@@ -1,5 +1,6 @@
 #include "meshgen/tools.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -39,6 +40,34 @@ void transl(double* a, int n) {
     for (int i = 0; i < n; ++i) a[i] -= amin;
 }
 
+//// the size of the generated mesh ////
+
+namespace {
+
+// Coincidence tolerance of the node merge on a mesh of size 1 (the
+// single-precision 1.0E-6).
+constexpr double MERGE_TOL = double(1.0e-6f);
+
+}  // namespace
+
+double generator_size() {
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int n = celem.NICK(l, e);
+            if (n < 1 || n > ccon.NNODG) continue;
+            xmin = std::min(xmin, cnodet.XGEN(n));
+            xmax = std::max(xmax, cnodet.XGEN(n));
+            ymin = std::min(ymin, cnodet.YGEN(n));
+            ymax = std::max(ymax, cnodet.YGEN(n));
+        }
+    return xmin > xmax ? 0.0 : std::max(xmax - xmin, ymax - ymin);
+}
+
+double merge_tolerance() {
+    return MERGE_TOL * generator_size();
+}
+
 //// element numbers ////
 
 void chgidf(Arr1<int, MAXGEL>& inew) {
@@ -61,7 +90,8 @@ void chgidf(Arr1<int, MAXGEL>& inew) {
 
 namespace {
 
-// Coincidence tolerance of the cyclic nodes (1e-7 in single precision).
+// Coincidence tolerance of the cyclic nodes on a mesh of size 1 (1e-7 in
+// single precision); revise scales it by generator_size.
 constexpr double CYCLIC_TOL = 1.0000000116860974e-7;
 
 bool valid_node(int n) {
@@ -108,17 +138,17 @@ std::vector<int> nodes_of_sides(int code, std::vector<char>& seen) {
 // so that a shift maps the order of one side set onto the other's. The
 // order is not strict over near ties, so an insertion sort keeps it
 // well-defined.
-bool before(int a, int b) {
+bool before(int a, int b, double tol) {
     const double dx = cnodet.XGEN(a) - cnodet.XGEN(b);
-    if (std::fabs(dx) > CYCLIC_TOL) return dx < 0.0;
+    if (std::fabs(dx) > tol) return dx < 0.0;
     return cnodet.YGEN(a) < cnodet.YGEN(b);
 }
 
-void sort_by_position(std::vector<int>& v) {
+void sort_by_position(std::vector<int>& v, double tol) {
     for (std::size_t i = 1; i < v.size(); ++i) {
         const int n = v[i];
         std::size_t j = i;
-        for (; j > 0 && before(n, v[j - 1]); --j) v[j] = v[j - 1];
+        for (; j > 0 && before(n, v[j - 1], tol); --j) v[j] = v[j - 1];
         v[j] = n;
     }
 }
@@ -192,15 +222,16 @@ int revise() {
     if (kept.empty()) return REVISE_DONE;
 
     // Pairs in order of position, all at the one distance of the first.
-    sort_by_position(kept);
-    sort_by_position(joined);
+    const double tol = CYCLIC_TOL * generator_size();
+    sort_by_position(kept, tol);
+    sort_by_position(joined, tol);
     std::vector<int> partner(static_cast<std::size_t>(nn) + 1, 0);
     const double d0 = distance(kept[0], joined[0]);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int a = kept[i], b = joined[i];
         // A node on both kinds of side would be kept and replaced at once.
         if (on_joined[static_cast<std::size_t>(a)] != 0 ||
-            std::fabs(distance(a, b) - d0) > CYCLIC_TOL)
+            std::fabs(distance(a, b) - d0) > tol)
             cyclic_fault("INCONSISTENT CYCLIC NODES");
         partner[static_cast<std::size_t>(a)] = b;
         partner[static_cast<std::size_t>(b)] = a;

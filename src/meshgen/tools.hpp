@@ -1,5 +1,5 @@
 // The generator's tools: the extremes, scale and shift of an array of values,
-// the renumbering of the generated elements by their codes, and the joining
+// the size of the generated mesh and the merge tolerance, the renumbering of the generated elements by their codes, and the joining
 // of cyclic (periodic) element sides.
 #pragma once
 
@@ -22,6 +22,15 @@ void minmax(const double* a, int n, double& amin, double& amax);
 double scale(const double* a, int n, double s);
 // Subtracts the smallest of a[0..n-1] from every value.
 void transl(double* a, int n);
+
+// The size of the generated mesh: the larger of the x and the y extent of
+// the nodes its elements use (0 without elements). The generator's
+// coincidence tolerances are taken relative to it, so that a mesh and its
+// copy at any scale or position are joined alike.
+double generator_size();
+// Nodes nearer than this in x and in y are merged at BOUNDARY's END:
+// 1.0E-6 (single precision) of generator_size.
+double merge_tolerance();
 
 // inew(e) := the new number of generated element e: first, in order, the
 // elements whose code ITRANS lies in -98..98, then all the others. Every
@@ -52,7 +61,8 @@ constexpr int REVISE_NODES = 2;     // as many kept as joined side nodes are nee
 // Joins the cyclic sides: the nodes of the kept sides and of the joined sides
 // are paired in order of position, the sides paired through their nodes, the
 // paired elements made neighbours, the joined side nodes replaced by their
-// partners in every element, and the node numbers compacted. Unequal counts
+// partners in every element, and the node numbers compacted. Positions agree
+// within 1.0E-7 (single precision) of generator_size. Unequal counts
 // are refused with a message (nothing changed); node pairs not all at one
 // distance, a node on both kinds of side, or a kept side without a joined
 // partner end the run.
