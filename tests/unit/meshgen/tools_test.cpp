@@ -183,6 +183,59 @@ const PlaceCase kPlaces[] = {{"unit", 1, 0},        {"small", 1e-9, 0},   {"micr
 INSTANTIATE_TEST_SUITE_P(Tools, MergeAtScale, ::testing::ValuesIn(kPlaces),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Far from (0, 0), nodes a few units of the last place apart are one node,
+// though that is more than 1E-6 of the mesh's size.
+TEST_F(ToolsTest, TheMergeTakesNodesThatDoublesCannotTellApartAsOne) {
+    // 1E-9 apart at 1E6: 8 units of the last place, 3.3E-6 of the size 3E-4.
+    geometry(two_regions(1e-4, 1e6, 1e-5));
+    EXPECT_EQ(cdata.NRNODS, 6);
+    EXPECT_EQ(cneig.NEIG(2, 1), 2);
+    EXPECT_NE(errors().find(" *** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)\n"),
+              std::string::npos)
+        << errors();
+}
+
+struct ScaleCase {
+    const char* name;
+    double scale, shift;
+    bool handed_over;
+    const char* message;  // the error lines, "" for none
+};
+
+class MeshScale : public ToolsTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// A mesh whose sides leave the doubles once squared is refused; one whose
+// shortest side spans few units of the last place of its coordinates is
+// handed over with a warning; any other scale passes in silence.
+TEST_P(MeshScale, IsHandedOverOrRefusedWithItsReason) {
+    const ScaleCase& c = GetParam();
+    geometry(two_regions(c.scale, c.shift, 0.0));
+    const std::string err = errors();
+    if (*c.message == '\0')
+        EXPECT_EQ(err, "");
+    else
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(cmshst.INOMSH, c.handed_over ? 0 : 1);
+    EXPECT_EQ(cdata.NRNODS, c.handed_over ? 6 : 0);
+}
+
+const ScaleCase kScales[] = {
+    {"nanometres", 1e-9, 0, true, ""},
+    {"near_the_smallest", 1e-139, 0, true, ""},
+    {"near_the_largest", 1e139, 0, true, ""},
+    {"beyond_the_smallest", 1e-141, 0, false,
+     " *** MESH NOT HANDED OVER: ITS SHORTEST SIDE, 1.00E-141, IS BEYOND DOUBLE PRECISION\n"},
+    {"beyond_the_largest", 1e141, 0, false,
+     " *** MESH NOT HANDED OVER: ITS SIZE, 3.00E+141, IS BEYOND DOUBLE PRECISION\n"},
+    {"microns_far_away", 1e-5, 1e6, true,
+     " *** WARNING: THE SHORTEST SIDE, 1.00E-05, IS SMALL BESIDE A COORDINATE OF 1.00E+06\n"
+     " *** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)\n"},
+    {"millimetres_far_away", 1e-3, 1e6, true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, MeshScale, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 //// cyclic sides ////
 
 // Two 9-node squares of side 2, A on [0, 2] x [0, 2] (nodes 1-9) and B on
