@@ -1,6 +1,7 @@
 // The generator's tools: the extremes, scale and shift of an array of values,
-// the size of the generated mesh and the merge tolerance, the renumbering of the generated elements by their codes, and the joining
-// of cyclic (periodic) element sides.
+// the size of the generated mesh, its coincidence tolerances and the check
+// that doubles carry it, the renumbering of the generated elements by their
+// codes, and the joining of cyclic (periodic) element sides.
 #pragma once
 
 #include <vector>

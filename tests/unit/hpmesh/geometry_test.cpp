@@ -247,7 +247,8 @@ TEST_F(GeometryTest, GcoordPlacesTheSameNodeOnACurveAndOnItsScaledCopies) {
         }
         // The circle of radius `scale` in 25 points, the last on the first.
         std::vector<Pt> p;
-        for (int i = 0; i < 24; ++i) p.push_back({scale * std::cos(15 * i * DEG), scale * std::sin(15 * i * DEG)});
+        for (int i = 0; i < 24; ++i)
+            p.push_back({scale * std::cos(15 * i * DEG), scale * std::sin(15 * i * DEG)});
         p.push_back(p.front());
         const SplineColumns pts = spline_record(p);
         SplineColumns coef;
