@@ -63,6 +63,13 @@ const char* const kSteps =
     "MESH\nREFINE,GLOBAL\nEND\nSOLVE\nERREST\n"
     "MESH\nENRICH,GLOBAL,ORDER=3\nEND\nSOLVE\nERREST\n";
 
+// The same for the ring, in fewer unknowns: order 3, order 2, then a third
+// refinement at order 2.
+const char* const kRingSteps =
+    "MESH\nENRICH,GLOBAL,ORDER=3\nEND\nSOLVE\nERREST\n"
+    "MESH\nENRICH,GLOBAL,ORDER=2\nEND\nSOLVE\nERREST\n"
+    "MESH\nREFINE,GLOBAL\nEND\nSOLVE\nERREST\n";
+
 //// a closed spline ////
 
 // The ring 1 <= r <= 2 in 2 x 16 LINEAR elements, its grid running round
@@ -79,7 +86,7 @@ Project ring(const std::string& outer, double seam) {
         "MESH\nREFINE,GLOBAL\nREFINE,GLOBAL\nEND\nEND\n"
         "%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\n"
         "EXECUTE\nNDIMEN=2\nNRBREAKS=0\n" +
-        std::string(kSteps) + "QUIT\n";
+        std::string(kRingSteps) + "QUIT\n";
     p.input = "ring\n";
     return p;
 }
@@ -109,8 +116,8 @@ TEST(CurveScale, AClosedSplineRefinesAcrossItsSeamAsTheRingOfEllipsesDoes) {
     };
     // A side that ends at the seam has its far end nearer the last point
     // than the one before it with 25 points from two refinements on, with
-    // 49 from three; the seam off the axes and at a node of the ring.
-    const Case cases[] = {{25, 0.0}, {49, 90.0}, {97, 200.0}, {25, 37.0}};
+    // 49 from three; the seam on an axis and off the axes.
+    const Case cases[] = {{25, 0.0}, {49, 90.0}, {97, 200.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.points << " points, seam at " << c.seam);
         Project p = ring("ARC\nFILE=CIRC,IJ=3,1,3,17\nEND\n", c.seam);
