@@ -18,7 +18,10 @@ namespace {
 
 DebugSwitch nodcor_debug("NODCOR");
 
-// Single-precision constants of the curve placement, carried in double.
+// Single-precision constants of the curve placement, carried in double. A
+// point nearer an axis of its ellipse than EPS_SP times the semi-axis across
+// that axis is taken to lie on it: EPS_SP itself on an ellipse of radii 1,
+// and an angle of about 1.0E-6 at every size.
 constexpr double PI_SP = 3.1415927410125732;
 constexpr double EPS_SP = 9.999999974752427e-7;
 
@@ -130,7 +133,7 @@ namespace {
 // Parametric angle of a point of the ellipse (a, b) about (xc, yc), the point
 // already turned back by the ellipse's rotation.
 double ellipse_angle(double xp, double yp, double a, double b, double xc, double yc) {
-    if (std::fabs(xp - xc) < EPS_SP) return yp > yc ? PI_SP / 2.0 : -PI_SP / 2.0;
+    if (std::fabs(xp - xc) < EPS_SP * a) return yp > yc ? PI_SP / 2.0 : -PI_SP / 2.0;
     if (yp == yc) return xp > xc ? 0.0 : PI_SP;
     double t = std::atan(std::fabs((yp - yc) * a / b / (xp - xc)));
     if (yp > yc && xp < xc) return PI_SP - t;
@@ -140,7 +143,8 @@ double ellipse_angle(double xp, double yp, double a, double b, double xc, double
 }
 
 // The new node on spline curve c: the curve point at the mean of the
-// parameters of the two end nodes. A record whose set-up fails (only a damaged
+// parameters of the two end nodes (the shorter way round a closed curve,
+// spline_middle). A record whose set-up fails (only a damaged
 // one can) gives the chord midpoint after one warning line.
 void spline_point(int c, int n1, int n2, int nnew) {
     const int ip = cgeomtyp.IPGEOM(c), n = cgeomtyp.NPGEOM(c);
@@ -164,14 +168,7 @@ void spline_point(int c, int n1, int n2, int nnew) {
         cnode.XNOD(2, nnew) = 0.5 * (y1p + y2p);
         return;
     }
-    int ia = 0, ib = 0;
-    fspoint(n, pts, x1p, y1p, x2p, y2p, ia, ib);
-    const double t1 = pspline(n, kord, ia, pts, x1p, y1p, coef);
-    const double t2 = pspline(n, kord, ib, pts, x2p, y2p, coef);
-    double x = 0.0, y = 0.0;
-    bspline(n, kord, 0.5 * (t1 + t2), x, y, coef);
-    cnode.XNOD(1, nnew) = x;
-    cnode.XNOD(2, nnew) = y;
+    spline_middle(n, kord, pts, coef, x1p, y1p, x2p, y2p, cnode.XNOD(1, nnew), cnode.XNOD(2, nnew));
 }
 
 }  // namespace
@@ -191,7 +188,7 @@ void gcoord(int n1, int n2, int nnew) {
             const double x = cnode.XNOD(1, ends[e]), y = cnode.XNOD(2, ends[e]);
             const double xp = xc + cr * (x - xc) + sr * (y - yc);
             double yp = yc - sr * (x - xc) + cr * (y - yc);
-            if (std::fabs(yp - yc) < EPS_SP) yp = yc;
+            if (std::fabs(yp - yc) < EPS_SP * b) yp = yc;
             t[e] = ellipse_angle(xp, yp, a, b, xc, yc);
         }
         // The mean angle, moved by half a turn when the two lie more than half

@@ -13,12 +13,30 @@ namespace kavren {
 
 namespace {
 
-// Squared distance below which a point counts as reached (the single-precision 1.0E-10).
+// Squared distance below which a point counts as reached (the
+// single-precision 1.0E-10, a distance of 1.0E-5) on a curve of length 1 or
+// more; on a shorter curve the distance shrinks with the length (reach_sq).
 constexpr double CLOSE_SQ = 1.000000013351432e-10;
 // Curve evaluations of one parameter search.
 constexpr int MAX_SEARCH = 101;
 // First entry of the interior-knot copy in noeud.
 constexpr int NOEUD_INTERIOR = 106;
+
+// The squared reach of the parameter search on the curve last prepared, of n
+// points: CLOSE_SQ times the square of its length while that is below 1, so
+// that a small curve is searched as its copy of length 1 is. A longer curve
+// keeps CLOSE_SQ: the search only ends sooner when its reach is wider, and a
+// wider one would move every node placed on a curve of ordinary size.
+double reach_sq(int n) {
+    const double len = std::min(x1.U(n), 1.0);
+    return CLOSE_SQ * len * len;
+}
+
+// Whether (x, y) lies between sample points i and j: the vectors to them do
+// not point the same way.
+bool between(const SplineColumns& pts, int i, int j, double x, double y) {
+    return (pts(i) - x) * (pts(j) - x) + (pts(MAXSPLPT + i) - y) * (pts(MAXSPLPT + j) - y) <= 0.0;
+}
 
 // One message line of a B-spline routine on its unit (0: none).
 void spline_message(int unit, const char* routine, const std::string& text) {
@@ -374,8 +392,9 @@ double pspline(int n, int k, int i, const SplineColumns& pts, double xp, double 
                const SplineColumns& coef) {
     auto px = [&](int s) { return pts(s); };
     auto py = [&](int s) { return pts(MAXSPLPT + s); };
+    const double close = reach_sq(n);
     const double dx = xp - px(i), dy = yp - py(i);
-    if (dx * dx + dy * dy < CLOSE_SQ) return x1.U(i);
+    if (dx * dx + dy * dy < close) return x1.U(i);
     int j = 0;
     if (i == 1) {
         j = 2;
@@ -383,8 +402,7 @@ double pspline(int n, int k, int i, const SplineColumns& pts, double xp, double 
         j = n - 1;
     } else {
         // Towards the neighbour that the point lies between i and.
-        const double dot = (px(i - 1) - xp) * (px(i) - xp) + (py(i - 1) - yp) * (py(i) - yp);
-        j = dot > 0.0 ? i + 1 : i - 1;
+        j = between(pts, i - 1, i, xp, yp) ? i - 1 : i + 1;
     }
     double a = x1.U(i), b = x1.U(j), m = a;
     for (int eval = 1; eval <= MAX_SEARCH; ++eval) {
@@ -392,7 +410,7 @@ double pspline(int n, int k, int i, const SplineColumns& pts, double xp, double 
         double xm = 0.0, ym = 0.0;
         bspline(n, k, m, xm, ym, coef);
         const double ex = xp - xm, ey = yp - ym;
-        if (ex * ex + ey * ey < CLOSE_SQ) break;
+        if (ex * ex + ey * ey < close) break;
         if ((px(i) - xm) * (xp - xm) + (py(i) - ym) * (yp - ym) > 0.0)
             b = m;
         else
@@ -401,8 +419,15 @@ double pspline(int n, int k, int i, const SplineColumns& pts, double xp, double 
     return m;
 }
 
+bool spline_closed(int n, const SplineColumns& pts) {
+    if (n < 3) return false;
+    const double dx = pts(n) - pts(1), dy = pts(MAXSPLPT + n) - pts(MAXSPLPT + 1);
+    return dx * dx + dy * dy < CLOSE_SQ * x1.U(n) * x1.U(n);
+}
+
 void fspoint(int n, const SplineColumns& pts, double xa, double ya, double xb, double yb, int& ia,
              int& ib) {
+    const bool closed = spline_closed(n, pts);
     auto nearest = [&](double x, double y) {
         int best = 1;
         double dmin = HUGE_VAL;
@@ -413,19 +438,30 @@ void fspoint(int n, const SplineColumns& pts, double xa, double ya, double xb, d
                 best = i;
             }
         }
+        // The seam of a closed curve is both point 1 and point n: name the
+        // copy whose span holds the point, so that the search looks there.
+        if (closed && (best == 1 || best == n)) best = between(pts, 1, 2, x, y) ? 1 : n;
         return best;
     };
     ia = nearest(xa, ya);
     ib = nearest(xb, yb);
-    if (std::fabs(x1.U(ia) - x1.U(ib)) <= 0.75 * x1.U(n)) return;
-    if (ia == 1)
-        ia = n;
-    else if (ia == n)
-        ia = 1;
-    else if (ib == 1)
-        ib = n;
-    else if (ib == n)
-        ib = 1;
+}
+
+void spline_middle(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
+                   double ya, double xb, double yb, double& x, double& y) {
+    int ia = 0, ib = 0;
+    fspoint(n, pts, xa, ya, xb, yb, ia, ib);
+    const double ta = pspline(n, k, ia, pts, xa, ya, coef);
+    const double tb = pspline(n, k, ib, pts, xb, yb, coef);
+    double t = 0.5 * (ta + tb);
+    // On a closed curve the two parameters are taken the shorter way round:
+    // across the seam when they lie more than half the length apart.
+    const double len = x1.U(n);
+    if (spline_closed(n, pts) && std::fabs(ta - tb) > 0.5 * len) {
+        t += 0.5 * len;
+        if (t > len) t -= len;
+    }
+    bspline(n, k, t, x, y, coef);
 }
 
 }  // namespace kavren

@@ -6,7 +6,8 @@
 // and tg03a, which nothing calls, evaluates a spline with its derivatives.
 //
 // The curve last prepared lives in the records x1 (parameters) and noeud
-// (knots); prepare must run before bspline, pspline or fspoint use a curve.
+// (knots); prepare must run before bspline, pspline, fspoint or spline_middle
+// use a curve.
 #pragma once
 
 #include "records/limits.hpp"
@@ -24,14 +25,27 @@ using SplineColumns = Arr1<double, 2 * MAXSPLPT>;
 int prepare(int n, int k, double& tlen, const SplineColumns& pts, SplineColumns& coef);
 // The curve point at parameter t.
 void bspline(int n, int k, double t, double& x, double& y, const SplineColumns& coef);
-// The parameter of the curve point (xp, yp), searched near sample point i.
+// The parameter of the curve point (xp, yp), searched near sample point i:
+// on the span from i towards the neighbour the point lies beside, until a
+// curve point within 1.0E-5 of it is reached (1.0E-5 of the curve's length
+// on a curve shorter than 1), or after 101 evaluations.
 double pspline(int n, int k, int i, const SplineColumns& pts, double xp, double yp,
                const SplineColumns& coef);
-// ia, ib := the sample points nearest (xa, ya) and (xb, yb), one of them moved
-// across the seam of a closed curve when they lie more than 3/4 of the length
-// apart.
+// Whether the curve last prepared, of n points, is closed: its last point
+// lies on its first, within 1.0E-5 of its length.
+bool spline_closed(int n, const SplineColumns& pts);
+// ia, ib := the sample points nearest (xa, ya) and (xb, yb), the first of
+// equal ones. The seam of a closed curve is point 1 and point n at once: a
+// point there takes the one whose span it lies on (1 for the first span, n
+// for the last).
 void fspoint(int n, const SplineColumns& pts, double xa, double ya, double xb, double yb, int& ia,
              int& ib);
+// (x, y) := the point of the curve last prepared whose parameter is midway
+// between those of its points (xa, ya) and (xb, yb). On a closed curve the
+// middle is taken the shorter way round, across the seam where that is
+// shorter, as on an ellipse.
+void spline_middle(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
+                   double ya, double xb, double yb, double& x, double& y);
 
 // The B-spline of order k on the knots X(1) k times, xint(1..m-k), X(m) k
 // times that takes the values f(i) at x(i), i = 1..m: its coefficients c(1..m)

@@ -15,6 +15,7 @@
 #include "meshgen/node_pick.hpp"
 #include "meshgen/sort.hpp"
 #include "meshgen/tables.hpp"
+#include "meshgen/tools.hpp"
 #include "records/geometry.hpp"
 #include "records/io.hpp"
 #include "records/mesh.hpp"
@@ -347,9 +348,6 @@ void defgeom(int ib, int imin, int imax, int jmin, int jmax, int ir, int& icode)
 
 namespace {
 
-// Coincidence tolerance of the node merge (the single-precision 1.0E-6).
-constexpr double MERGE_TOL = double(1.0e-6f);
-
 // The vertex node of side k of element e at its start (first) or end.
 int side_vertex(int e, int k, bool first) {
     return celem.NICK(first ? k : k % 4 + 1, e);
@@ -485,15 +483,16 @@ void ovrlap() {
     }
     sort(locals.SORTXY.data(), 3, 2, ccon);
     locals.NPAIR = 0;
+    const double tol = merge_tolerance();
     std::vector<int> kept_of(static_cast<std::size_t>(nn) + 1, 0);
     for (int i = 1; i <= nn; ++i) {
         const int kept = static_cast<int>(locals.SORTXY(1, i));
         if (kept == 0) continue;
         for (int k = 1; i + k <= nn; ++k) {
-            if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > MERGE_TOL) break;
+            if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > tol) break;
             const int other = static_cast<int>(locals.SORTXY(1, i + k));
             if (other == 0) continue;
-            if (std::fabs(locals.SORTXY(3, i) - locals.SORTXY(3, i + k)) <= MERGE_TOL) {
+            if (std::fabs(locals.SORTXY(3, i) - locals.SORTXY(3, i + k)) <= tol) {
                 const int p = ++locals.NPAIR;
                 locals.IPAIR(1, p) = other;
                 locals.IPAIR(2, p) = kept;

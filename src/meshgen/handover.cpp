@@ -16,6 +16,7 @@
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
+#include "meshgen/tools.hpp"
 #include "records/control.hpp"
 #include "records/geometry.hpp"
 #include "records/io.hpp"
@@ -260,6 +261,10 @@ int transit() {
     for (int e = 1; e <= nel; ++e) {
         im.vert.push_back({celem.NICK(1, e), celem.NICK(2, e), celem.NICK(3, e), celem.NICK(4, e)});
         im.side.push_back({idfc.NEIGG(1, e), idfc.NEIGG(2, e), idfc.NEIGG(3, e), idfc.NEIGG(4, e)});
+    }
+    if (check_mesh_scale() != 0) {
+        cmshst.INOMSH = 1;
+        return NOT_HANDED_OVER;
     }
     std::vector<int> shift;
     if (const std::string fault = mesh_fault(im, shift); !fault.empty()) {

@@ -1,5 +1,7 @@
 #include "meshgen/tools.hpp"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -8,6 +10,7 @@
 #include "meshgen/boundary.hpp"
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
+#include "support/format.hpp"
 
 namespace kavren {
 
@@ -39,6 +42,107 @@ void transl(double* a, int n) {
     for (int i = 0; i < n; ++i) a[i] -= amin;
 }
 
+//// the size of the generated mesh ////
+
+namespace {
+
+// Coincidence tolerance of the node merge on a mesh of size 1 (the
+// single-precision 1.0E-6).
+constexpr double MERGE_TOL = double(1.0e-6f);
+// Units in the last place of the largest coordinate within which two
+// positions are one whatever the mesh's size: two ways of computing one point
+// differ by a few.
+constexpr double ROUNDING_ULPS = 16.0;
+// The sides a solve can carry: their squares (the Jacobians) stay normal
+// doubles after 20 levels of refinement.
+constexpr double SMALLEST_SIDE = 1e-140;
+constexpr double LARGEST_SIZE = 1e140;
+// Units in the last place of the largest coordinate that the smallest side
+// of a mesh should span for its solutions to keep their digits.
+constexpr double FEWEST_ULPS = 1e6;
+
+// The nodes of the generated elements: calls fn(node) for each use.
+template <typename Fn>
+void each_element_node(Fn fn) {
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int n = celem.NICK(l, e);
+            if (n >= 1 && n <= ccon.NNODG) fn(n);
+        }
+}
+
+// The largest magnitude of a coordinate of the generated elements' nodes.
+double largest_coordinate() {
+    double p = 0.0;
+    each_element_node([&p](int n) {
+        p = std::max({p, std::fabs(cnodet.XGEN(n)), std::fabs(cnodet.YGEN(n))});
+    });
+    return p;
+}
+
+// The shortest side between two distinct vertices of a generated element
+// (HUGE_VAL when there is none).
+double smallest_side() {
+    double h = HUGE_VAL;
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int k = 1; k <= 4; ++k) {
+            const int a = celem.NICK(k, e), b = celem.NICK(k % 4 + 1, e);
+            if (a < 1 || a > ccon.NNODG || b < 1 || b > ccon.NNODG) continue;
+            const double d =
+                std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
+            if (d > 0.0) h = std::min(h, d);
+        }
+    return h;
+}
+
+}  // namespace
+
+double generator_size() {
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    each_element_node([&](int n) {
+        xmin = std::min(xmin, cnodet.XGEN(n));
+        xmax = std::max(xmax, cnodet.XGEN(n));
+        ymin = std::min(ymin, cnodet.YGEN(n));
+        ymax = std::max(ymax, cnodet.YGEN(n));
+    });
+    return xmin > xmax ? 0.0 : std::max(xmax - xmin, ymax - ymin);
+}
+
+double generator_tolerance(double at_size_one) {
+    return std::max(at_size_one * generator_size(),
+                    ROUNDING_ULPS * DBL_EPSILON * largest_coordinate());
+}
+
+double merge_tolerance() {
+    return generator_tolerance(MERGE_TOL);
+}
+
+int check_mesh_scale() {
+    if (ccon.NELG == 0) return 0;
+    double h = smallest_side();
+    if (h == HUGE_VAL) h = 0.0;  // every side collapsed
+    const double size = generator_size();
+    const bool small = h > 0.0 && h < SMALLEST_SIDE;
+    if (small || size > LARGEST_SIZE) {
+        ffldou(0, MSG_ERROR,
+               fmt::line("(A,1PE10.2E3,A)", {small ? "*** MESH NOT HANDED OVER: ITS SHORTEST SIDE,"
+                                                : "*** MESH NOT HANDED OVER: ITS SIZE,",
+                                          small ? h : size, ", IS BEYOND DOUBLE PRECISION"}));
+        ffldou(0, MSG_LIST, "*** SIDES OF 1E-140 TO SIZES OF 1E140 CAN BE SOLVED: CHANGE THE UNIT");
+        return 1;
+    }
+    // Both lines are errors, so that a deck shows them too.
+    const double p = largest_coordinate();
+    if (h < FEWEST_ULPS * DBL_EPSILON * p) {
+        ffldou(0, MSG_ERROR,
+               fmt::line("(A,1PE9.2,A,1PE9.2)",
+                         {"*** WARNING: THE SHORTEST SIDE,", h, ", IS SMALL BESIDE A COORDINATE OF",
+                          p}));
+        ffldou(0, MSG_ERROR, "*** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)");
+    }
+    return 0;
+}
+
 //// element numbers ////
 
 void chgidf(Arr1<int, MAXGEL>& inew) {
@@ -61,7 +165,8 @@ void chgidf(Arr1<int, MAXGEL>& inew) {
 
 namespace {
 
-// Coincidence tolerance of the cyclic nodes (1e-7 in single precision).
+// Coincidence tolerance of the cyclic nodes on a mesh of size 1 (1e-7 in
+// single precision); revise takes it relative to the mesh (generator_tolerance).
 constexpr double CYCLIC_TOL = 1.0000000116860974e-7;
 
 bool valid_node(int n) {
@@ -108,17 +213,17 @@ std::vector<int> nodes_of_sides(int code, std::vector<char>& seen) {
 // so that a shift maps the order of one side set onto the other's. The
 // order is not strict over near ties, so an insertion sort keeps it
 // well-defined.
-bool before(int a, int b) {
+bool before(int a, int b, double tol) {
     const double dx = cnodet.XGEN(a) - cnodet.XGEN(b);
-    if (std::fabs(dx) > CYCLIC_TOL) return dx < 0.0;
+    if (std::fabs(dx) > tol) return dx < 0.0;
     return cnodet.YGEN(a) < cnodet.YGEN(b);
 }
 
-void sort_by_position(std::vector<int>& v) {
+void sort_by_position(std::vector<int>& v, double tol) {
     for (std::size_t i = 1; i < v.size(); ++i) {
         const int n = v[i];
         std::size_t j = i;
-        for (; j > 0 && before(n, v[j - 1]); --j) v[j] = v[j - 1];
+        for (; j > 0 && before(n, v[j - 1], tol); --j) v[j] = v[j - 1];
         v[j] = n;
     }
 }
@@ -192,15 +297,16 @@ int revise() {
     if (kept.empty()) return REVISE_DONE;
 
     // Pairs in order of position, all at the one distance of the first.
-    sort_by_position(kept);
-    sort_by_position(joined);
+    const double tol = generator_tolerance(CYCLIC_TOL);
+    sort_by_position(kept, tol);
+    sort_by_position(joined, tol);
     std::vector<int> partner(static_cast<std::size_t>(nn) + 1, 0);
     const double d0 = distance(kept[0], joined[0]);
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const int a = kept[i], b = joined[i];
         // A node on both kinds of side would be kept and replaced at once.
         if (on_joined[static_cast<std::size_t>(a)] != 0 ||
-            std::fabs(distance(a, b) - d0) > CYCLIC_TOL)
+            std::fabs(distance(a, b) - d0) > tol)
             cyclic_fault("INCONSISTENT CYCLIC NODES");
         partner[static_cast<std::size_t>(a)] = b;
         partner[static_cast<std::size_t>(b)] = a;

@@ -1,6 +1,7 @@
 // The generator's tools: the extremes, scale and shift of an array of values,
-// the renumbering of the generated elements by their codes, and the joining
-// of cyclic (periodic) element sides.
+// the size of the generated mesh, its coincidence tolerances and the check
+// that doubles carry it, the renumbering of the generated elements by their
+// codes, and the joining of cyclic (periodic) element sides.
 #pragma once
 
 #include <vector>
@@ -22,6 +23,26 @@ void minmax(const double* a, int n, double& amin, double& amax);
 double scale(const double* a, int n, double s);
 // Subtracts the smallest of a[0..n-1] from every value.
 void transl(double* a, int n);
+
+// The size of the generated mesh: the larger of the x and the y extent of
+// the nodes its elements use (0 without elements).
+double generator_size();
+// A coincidence tolerance of the generator taken relative to its mesh, so
+// that a mesh and its copy at any scale or place are joined alike:
+// at_size_one times generator_size, and never below 16 units in the last
+// place of the mesh's largest coordinate (positions that doubles cannot tell
+// apart are one).
+double generator_tolerance(double at_size_one);
+// Nodes nearer than this in x and in y are merged at BOUNDARY's END:
+// generator_tolerance of 1.0E-6 (single precision).
+double merge_tolerance();
+// Whether doubles carry the generated mesh, weighed on its shortest side
+// between two distinct vertices. A side below 1E-140 or a size above 1E140
+// (the squares of the sides would leave the doubles once refined) is refused
+// with a message: returns 1. A side of fewer than 1E6 units in the last place
+// of the largest coordinate is warned of (solutions lose digits; nodes within
+// 16 units are merged); returns 0 then and otherwise.
+int check_mesh_scale();
 
 // inew(e) := the new number of generated element e: first, in order, the
 // elements whose code ITRANS lies in -98..98, then all the others. Every
@@ -52,7 +73,8 @@ constexpr int REVISE_NODES = 2;     // as many kept as joined side nodes are nee
 // Joins the cyclic sides: the nodes of the kept sides and of the joined sides
 // are paired in order of position, the sides paired through their nodes, the
 // paired elements made neighbours, the joined side nodes replaced by their
-// partners in every element, and the node numbers compacted. Unequal counts
+// partners in every element, and the node numbers compacted. Positions agree
+// within generator_tolerance of 1.0E-7 (single precision). Unequal counts
 // are refused with a message (nothing changed); node pairs not all at one
 // distance, a node on both kinds of side, or a kept side without a joined
 // partner end the run.

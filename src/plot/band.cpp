@@ -15,6 +15,7 @@
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
 #include "records/plot.hpp"
+#include "records/window.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
@@ -256,7 +257,10 @@ bool straight_side(int iside, const NodePoints& xnodl) {
     const int a = kEnds[iside - 1][0], b = kEnds[iside - 1][1], m = kEnds[iside - 1][2];
     const double c = (xnodl(2, b) - xnodl(2, a)) * (xnodl(1, a) - xnodl(1, m)) -
                      (xnodl(1, b) - xnodl(1, a)) * (xnodl(2, a) - xnodl(2, m));
-    return std::abs(c) < 0.0001;
+    // Against the square of the picture's size (1 for a picture of size 1),
+    // so that a mesh and its copy at any scale are drawn alike.
+    const double w = std::max(cxmin.XMAX - cxmin.XMIN, cxmin.YMAX - cxmin.YMIN);
+    return std::abs(c) < 0.0001 * w * w;
 }
 
 void quaint(int iside, const NodePoints& xnodl, int& npt, int& nlin, double sign, double* pts,

@@ -43,7 +43,8 @@ void quadr(const double* x, const double* y, const double* f, double flo, double
 
 // Side iside (1..4) of the element with node points xnodl is straight: its
 // mid-side node lies on the line through its end nodes (the cross product of
-// the two within 0.0001).
+// the two within 0.0001 times the square of the larger side of the current
+// picture's window, cxmin).
 bool straight_side(int iside, const NodePoints& xnodl);
 
 // Appends the sample points of side iside of an element to pts(2, *) (count

@@ -98,6 +98,16 @@ void graphd(const double* du, const double* dv) {
     }
     k.IROUT = 100;
 
+    // The outlines weigh a side's bend against the picture's size: until the
+    // frame of the deformed mesh is known, that of the undeformed one.
+    field::Box box;
+    each_taken([&](int nel) {
+        NodePoints xnodl;
+        nodcor(nel, xnodl);
+        box.take(xnodl);
+    });
+    cxmin = {box.xmin, box.xmax, box.ymin, box.ymax};
+
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
     auto take = [&](double x, double y) {
         xmin = std::min(xmin, x);

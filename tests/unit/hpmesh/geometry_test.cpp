@@ -213,6 +213,63 @@ TEST_F(GeometryTest, GcoordOnASplinePlacesTheNodeAtTheMeanParameterOfItsEnds) {
     }
 }
 
+// The node placed between two nodes of a curve and that of its copy at
+// another scale are the same point, scaled: on an ellipse near its axes, where
+// the placement takes points as lying on an axis, and on a closed spline
+// across its seam.
+TEST_F(GeometryTest, GcoordPlacesTheSameNodeOnACurveAndOnItsScaledCopies) {
+    struct Case {
+        double t1, t2, tm;  // degrees: the ends and the middle
+    };
+    // Sides ending near the axes, within the 6 degrees that an absolute
+    // tolerance of 1E-6 would take as on the axis at a radius of 1E-5.
+    const Case on_ellipse_cases[] = {{0.5, 6, 3.25},    {-3, 2, -0.5},    {84, 89.5, 86.75},
+                                     {91, 95, 93},      {177, -176, 180.5}, {-88, -93, -90.5}};
+    // Sides touching or crossing the seam of the closed spline (at 0 degrees).
+    const Case on_spline_cases[] = {{-5, 3, -1}, {0, 7.5, 3.75}, {-7.5, 0, -3.75}, {355, 2, 358.5}};
+    for (const double scale : {1e-6, 1e-5, 1e-3, 1.0, 1e3}) {
+        const double a = 2 * scale, b = scale, xc = 3 * scale, yc = -scale, rot = 30 * DEG;
+        for (const Case& c : on_ellipse_cases) {
+            SCOPED_TRACE(::testing::Message() << "ellipse, scale " << scale << ", " << c.t1
+                                              << " to " << c.t2);
+            ellipse(a, b, xc, yc, rot);
+            const Pt p1 = on_ellipse(a, b, xc, yc, rot, c.t1);
+            const Pt p2 = on_ellipse(a, b, xc, yc, rot, c.t2);
+            cnode.XNOD(1, 1) = p1.x;
+            cnode.XNOD(2, 1) = p1.y;
+            cnode.XNOD(1, 2) = p2.x;
+            cnode.XNOD(2, 2) = p2.y;
+            gcoord(1, 2, 3);
+            const Pt want = on_ellipse(a, b, xc, yc, rot, c.tm);
+            // Up to the single-precision pi of the placement.
+            EXPECT_NEAR(cnode.XNOD(1, 3), want.x, 1e-6 * scale);
+            EXPECT_NEAR(cnode.XNOD(2, 3), want.y, 1e-6 * scale);
+        }
+        // The circle of radius `scale` in 25 points, the last on the first.
+        std::vector<Pt> p;
+        for (int i = 0; i < 24; ++i)
+            p.push_back({scale * std::cos(15 * i * DEG), scale * std::sin(15 * i * DEG)});
+        p.push_back(p.front());
+        const SplineColumns pts = spline_record(p);
+        SplineColumns coef;
+        double tlen = 0.0;
+        ASSERT_EQ(prepare(25, 3, tlen, pts, coef), 0);
+        // The parameter of an angle, from the seam on.
+        auto at = [tlen](double deg) { return std::fmod(deg + 360.0, 360.0) / 360.0 * tlen; };
+        for (const Case& c : on_spline_cases) {
+            SCOPED_TRACE(::testing::Message() << "spline, scale " << scale << ", " << c.t1
+                                              << " to " << c.t2);
+            bspline(25, 3, at(c.t1), cnode.XNOD(1, 1), cnode.XNOD(2, 1), coef);
+            bspline(25, 3, at(c.t2), cnode.XNOD(1, 2), cnode.XNOD(2, 2), coef);
+            gcoord(1, 2, 3);
+            double x = 0.0, y = 0.0;
+            bspline(25, 3, at(c.tm), x, y, coef);
+            EXPECT_NEAR(cnode.XNOD(1, 3), x, 1e-4 * scale);
+            EXPECT_NEAR(cnode.XNOD(2, 3), y, 1e-4 * scale);
+        }
+    }
+}
+
 TEST_F(GeometryTest, GcoordOnADamagedSplineRecordWarnsAndTakesTheChordMidpoint) {
     // Two equal consecutive points: the set-up fails.
     spline_record({{0, 0}, {1, 1}, {1, 1}, {2, 0}});

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/meshgen.hpp"
@@ -168,28 +170,191 @@ TEST_F(SplineTest, PsplineFindsTheParameterOfACurvePoint) {
     EXPECT_EQ(pspline(n, 3, 1, pts, x, y, coef), 0.5 * x1.U(2));
 }
 
-TEST_F(SplineTest, FspointMovesOneIndexAcrossTheSeamOfAClosedCurve) {
+// n points of the circle of radius r about the origin, from angle a0
+// (degrees) in steps of `step` degrees.
+SplineColumns circle_points(int n, double a0, double step, double r = 1.0) {
     std::vector<std::array<double, 2>> p;
-    for (int i = 0; i <= 12; ++i)
-        p.push_back({std::cos(i * 3.141592653589793 / 6), std::sin(i * 3.141592653589793 / 6)});
-    const SplineColumns pts = columns(p);
+    for (int i = 0; i < n; ++i) {
+        const double a = (a0 + i * step) * 3.141592653589793 / 180.0;
+        p.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return columns(p);
+}
+
+// The closed circle of n points, seam at a0 degrees: the last point is the
+// first one again.
+SplineColumns closed_circle(int n, double a0, double r = 1.0) {
+    SplineColumns pts = circle_points(n, a0, 360.0 / (n - 1), r);
+    pts(n) = pts(1);
+    pts(MAXSPLPT + n) = pts(MAXSPLPT + 1);
+    return pts;
+}
+
+TEST_F(SplineTest, FspointNamesTheSeamCopyWhoseSpanHoldsThePoint) {
+    const SplineColumns closed = closed_circle(13, 0.0);
+    // The same twelve spans without the last: an open curve.
+    const SplineColumns open = circle_points(12, 0.0, 30.0);
+    SplineColumns coef;
+    double tlen = 0.0;
+    struct Case {
+        bool closed;
+        double angle;  // degrees; the point on the unit circle
+        int want;
+    };
+    const Case cases[] = {
+        // Either side of the seam, and on it.
+        {true, 0.5, 1},   {true, 10.0, 1},  {true, -0.5, 13}, {true, -10.0, 13},
+        {true, 0.0, 1},   {true, 95.0, 4},  {true, 325.0, 12},
+        // An open curve has no seam: its first point stays the first.
+        {false, -0.5, 1}, {false, -10.0, 1}, {false, 325.0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.closed ? "closed, " : "open, ") << c.angle);
+        const SplineColumns& pts = c.closed ? closed : open;
+        const int n = c.closed ? 13 : 12;
+        ASSERT_EQ(prepare(n, 3, tlen, pts, coef), 0);
+        EXPECT_EQ(spline_closed(n, pts), c.closed);
+        const double a = c.angle * 3.141592653589793 / 180.0;
+        int ia = 0, ib = 0;
+        fspoint(n, pts, std::cos(a), std::sin(a), 0.0, 1.0, ia, ib);
+        EXPECT_EQ(ia, c.want);
+        EXPECT_EQ(ib, 4);
+    }
+    // A point far from the curve still finds its nearest sample.
+    ASSERT_EQ(prepare(13, 3, tlen, closed, coef), 0);
+    int ia = 0, ib = 0;
+    fspoint(13, closed, 0.0, 1e6, -1e6, 0.0, ia, ib);
+    EXPECT_EQ(ia, 4);
+    EXPECT_EQ(ib, 7);
+}
+
+TEST_F(SplineTest, ACurveIsClosedWhenItsLastPointLiesOnItsFirst) {
+    struct Case {
+        const char* name;
+        double gap;  // of the last point from the first, in parts of the length
+        double scale;
+        bool closed;
+    };
+    const Case cases[] = {
+        {"exact", 0.0, 1.0, true},
+        // The gap a closing point written in degrees leaves (about 1E-7).
+        {"rounded", 3e-8, 1.0, true},
+        {"rounded_small", 3e-8, 1e-6, true},
+        {"rounded_large", 3e-8, 1e3, true},
+        {"open", 1e-3, 1.0, false},
+        {"open_small", 1e-3, 1e-6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SplineColumns pts = closed_circle(25, 30.0, c.scale);
+        double tlen = 0.0;
+        SplineColumns coef;
+        ASSERT_EQ(prepare(25, 3, tlen, pts, coef), 0);
+        pts(25) += c.gap * tlen;
+        ASSERT_EQ(prepare(25, 3, tlen, pts, coef), 0);
+        EXPECT_EQ(spline_closed(25, pts), c.closed);
+    }
+    const SplineColumns two = columns({{0, 0}, {0, 0}});
+    EXPECT_FALSE(spline_closed(2, two));
+}
+
+// The parameter of angle a (degrees) on a closed circle of length len with
+// its seam at a0, from the seam on.
+double circle_parameter(double a, double a0, double len) {
+    const double f = std::fmod(a - a0 + 720.0, 360.0) / 360.0;
+    return f * len;
+}
+
+// On a closed curve the middle of two points is taken the shorter way round,
+// whatever the number of sample points, wherever the seam lies, and at every
+// scale; the sides touch or cross the seam, given either way round.
+TEST_F(SplineTest, TheMiddleOnAClosedCurveIsTakenTheShorterWayRoundTheSeam) {
+    for (const double scale : {1e-6, 1e-3, 1.0, 1e3}) {
+        for (const int n : {13, 25, 49, 97}) {
+            for (const double seam : {0.0, 90.0, 200.0}) {
+                const SplineColumns pts = closed_circle(n, seam, scale);
+                SplineColumns coef;
+                double tlen = 0.0;
+                ASSERT_EQ(prepare(n, 3, tlen, pts, coef), 0);
+                for (const double w : {22.5, 5.625, 1.40625}) {
+                    // Start and end of the side, in parts of w from the seam.
+                    for (const auto& [from, to] : {std::pair{-1.0, 0.0}, std::pair{0.0, 1.0},
+                                                   std::pair{-0.5, 0.5}, std::pair{-0.3, 0.7},
+                                                   std::pair{1.0, -0.25}}) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << "scale " << scale << ", " << n << " points, seam "
+                                     << seam << ", side " << from * w << " to " << to * w);
+                        // The ends, on the curve, at the parameters of their angles.
+                        const double ta = circle_parameter(seam + from * w, seam, tlen);
+                        const double tb = circle_parameter(seam + to * w, seam, tlen);
+                        double xa = 0.0, ya = 0.0, xb = 0.0, yb = 0.0;
+                        bspline(n, 3, ta, xa, ya, coef);
+                        bspline(n, 3, tb, xb, yb, coef);
+                        double x = 0.0, y = 0.0;
+                        spline_middle(n, 3, pts, coef, xa, ya, xb, yb, x, y);
+                        double xm = 0.0, ym = 0.0;
+                        bspline(n, 3,
+                                circle_parameter(seam + 0.5 * (from + to) * w, seam, tlen), xm,
+                                ym, coef);
+                        // The search's reach: 1E-5, of the length below 1.
+                        const double reach = 1e-5 * std::min(tlen, 1.0);
+                        EXPECT_NEAR(x, xm, 2.0 * reach);
+                        EXPECT_NEAR(y, ym, 2.0 * reach);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// An open curve has no seam: ends far apart keep the middle between them.
+TEST_F(SplineTest, TheMiddleOnAnOpenCurveStaysBetweenItsEnds) {
+    // The half circle 0..180 degrees in 13 points.
+    const SplineColumns pts = circle_points(13, 0.0, 15.0);
     SplineColumns coef;
     double tlen = 0.0;
     ASSERT_EQ(prepare(13, 3, tlen, pts, coef), 0);
-    int ia = 0, ib = 0;
-    // Near the start and near the end of the list: the first is point 1 (the
-    // first of equal minima), moved to 13 beside point 12.
-    fspoint(13, pts, 1.0, 0.01, std::cos(-0.5), std::sin(-0.5), ia, ib);
-    EXPECT_EQ(ia, 13);
-    EXPECT_EQ(ib, 12);
-    EXPECT_LT(std::fabs(x1.U(ia) - x1.U(ib)), 0.75 * tlen);
-    // Two points of one half stay as found; a far point is still the nearest.
-    fspoint(13, pts, 0.0, 1.0, -1.0, 0.0, ia, ib);
-    EXPECT_EQ(ia, 4);
-    EXPECT_EQ(ib, 7);
-    fspoint(13, pts, 1e6, 0.0, 1e6, 0.0, ia, ib);
-    EXPECT_EQ(ia, 1);
-    EXPECT_EQ(ib, 1);
+    ASSERT_FALSE(spline_closed(13, pts));
+    struct Case {
+        double ta, tb;  // in parts of the length
+    };
+    const Case cases[] = {{0.0, 1.0}, {1.0, 0.0}, {0.05, 0.95}, {0.9, 0.02}, {0.3, 0.4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.ta << " to " << c.tb);
+        double xa = 0.0, ya = 0.0, xb = 0.0, yb = 0.0;
+        bspline(13, 3, c.ta * tlen, xa, ya, coef);
+        bspline(13, 3, c.tb * tlen, xb, yb, coef);
+        double x = 0.0, y = 0.0, xm = 0.0, ym = 0.0;
+        spline_middle(13, 3, pts, coef, xa, ya, xb, yb, x, y);
+        bspline(13, 3, 0.5 * (c.ta + c.tb) * tlen, xm, ym, coef);
+        EXPECT_NEAR(x, xm, 2e-5);
+        EXPECT_NEAR(y, ym, 2e-5);
+    }
+}
+
+// The parameter search on a curve and on its copies at other scales finds the
+// same parameters, scaled, to the same share of the length.
+TEST_F(SplineTest, PsplineSearchesACurveAtEveryScaleAlike) {
+    const int n = 12;
+    for (const double scale : {1e-7, 1e-5, 1e-2, 1.0, 1e3}) {
+        std::vector<std::array<double, 2>> p;
+        for (int i = 0; i < n; ++i) p.push_back({scale * 0.1 * i, scale * 0.1 * std::sin(i)});
+        const SplineColumns pts = columns(p);
+        SplineColumns coef;
+        double tlen = 0.0;
+        ASSERT_EQ(prepare(n, 3, tlen, pts, coef), 0);
+        for (int i = 1; i < n; ++i)
+            for (double f : {0.1, 0.5, 0.8}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "scale " << scale << ", segment " << i << ", fraction " << f);
+                const double t = x1.U(i) + f * (x1.U(i + 1) - x1.U(i));
+                double x = 0.0, y = 0.0;
+                bspline(n, 3, t, x, y, coef);
+                int ia = 0, ib = 0;
+                fspoint(n, pts, x, y, x, y, ia, ib);
+                EXPECT_NEAR(pspline(n, 3, ia, pts, x, y, coef) / tlen, t / tlen, 2e-5);
+            }
+    }
 }
 
 TEST_F(SplineTest, NormalisationTwoSumsToOneAndIntegralsMatchTheSupport) {

@@ -1,11 +1,13 @@
 // The generator's tools: the extremes, scale and shift of value arrays, the
-// renumbering of elements by their codes, and the joining of cyclic sides on
-// a small generator table written by hand.
+// size of the generated mesh and the merge at its scale, the renumbering of
+// elements by their codes, and the joining of cyclic sides on a small
+// generator table written by hand.
 #include "meshgen/tools.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +137,105 @@ TEST_F(ToolsTest, ChgidfRenumbersANeighbourThatIsTheLastElement) {
     }
 }
 
+//// the size of the mesh and the merge ////
+
+// Two regions of one element each, [0, 2] x [0, 1] and [2, 3] x [0, 1],
+// generated apart; region TWO's left nodes lie `gap` (in parts of the size)
+// off region ONE's right ones. All scaled by scale and moved by shift.
+std::string two_regions(double scale, double shift, double gap) {
+    auto xy = [&](double x, double y) {
+        char b[80];
+        std::snprintf(b, sizeof b, "XY=%.17g,%.17g", shift + scale * x, shift + scale * y);
+        return std::string(b);
+    };
+    return "GEOMETRY\nNODES\nPOINT\n"
+           "IJ=1,1," + xy(0, 0) + "\nIJ=2,1," + xy(2, 0) + "\nIJ=2,2," + xy(2, 1) + "\nIJ=1,2," +
+           xy(0, 1) + "\nREGION=TWO,IJ=1,1," + xy(2 + gap, 0) + "\nIJ=2,1," + xy(3, 0) +
+           "\nIJ=2,2," + xy(3, 1) + "\nIJ=1,2," + xy(2, 1 - gap) +
+           "\nEND\nEND\n"
+           "ELEMENT\nLINEAR,1,1,REGION=ONE\nLINEAR,1,1,REGION=TWO\nEND\n"
+           "BOUNDARY\nREGION=ONE\nBOUNDARY=1,IJ=1,1,2,1\nIJ=1,2,2,2\nIJ=1,1,1,2\n"
+           "REGION=TWO\nIJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nEND\nEND\n";
+}
+
+struct PlaceCase {
+    const char* name;
+    double scale, shift;
+};
+
+class MergeAtScale : public ToolsTest, public ::testing::WithParamInterface<PlaceCase> {};
+
+// Nodes that coincide up to rounding are merged at every scale and position
+// of the mesh: the tolerance is 1E-6 of the mesh's size.
+TEST_P(MergeAtScale, JoinsTheRegionsAsAtScaleOne) {
+    const PlaceCase& c = GetParam();
+    // A gap that rounding might leave: 1E-7 of the size.
+    geometry(two_regions(c.scale, c.shift, 1e-7 / 3));
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(cdata.NRNODS, 6);
+    EXPECT_EQ(cneig.NEIG(2, 1), 2);
+    EXPECT_EQ(cneig.NEIG(4, 2), 1);
+}
+
+const PlaceCase kPlaces[] = {{"unit", 1, 0},        {"small", 1e-9, 0},   {"microns", 1e-5, 0},
+                             {"large", 1e3, 0},     {"far", 1, 1e6},      {"small_far", 1e-4, 1e3}};
+
+INSTANTIATE_TEST_SUITE_P(Tools, MergeAtScale, ::testing::ValuesIn(kPlaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Far from (0, 0), nodes a few units of the last place apart are one node,
+// though that is more than 1E-6 of the mesh's size.
+TEST_F(ToolsTest, TheMergeTakesNodesThatDoublesCannotTellApartAsOne) {
+    // 1E-9 apart at 1E6: 8 units of the last place, 3.3E-6 of the size 3E-4.
+    geometry(two_regions(1e-4, 1e6, 1e-5));
+    EXPECT_EQ(cdata.NRNODS, 6);
+    EXPECT_EQ(cneig.NEIG(2, 1), 2);
+    EXPECT_NE(errors().find(" *** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)\n"),
+              std::string::npos)
+        << errors();
+}
+
+struct ScaleCase {
+    const char* name;
+    double scale, shift;
+    bool handed_over;
+    const char* message;  // the error lines, "" for none
+};
+
+class MeshScale : public ToolsTest, public ::testing::WithParamInterface<ScaleCase> {};
+
+// A mesh whose sides leave the doubles once squared is refused; one whose
+// shortest side spans few units of the last place of its coordinates is
+// handed over with a warning; any other scale passes in silence.
+TEST_P(MeshScale, IsHandedOverOrRefusedWithItsReason) {
+    const ScaleCase& c = GetParam();
+    geometry(two_regions(c.scale, c.shift, 0.0));
+    const std::string err = errors();
+    if (*c.message == '\0')
+        EXPECT_EQ(err, "");
+    else
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(cmshst.INOMSH, c.handed_over ? 0 : 1);
+    EXPECT_EQ(cdata.NRNODS, c.handed_over ? 6 : 0);
+}
+
+const ScaleCase kScales[] = {
+    {"nanometres", 1e-9, 0, true, ""},
+    {"near_the_smallest", 1e-139, 0, true, ""},
+    {"near_the_largest", 1e139, 0, true, ""},
+    {"beyond_the_smallest", 1e-141, 0, false,
+     " *** MESH NOT HANDED OVER: ITS SHORTEST SIDE, 1.00E-141, IS BEYOND DOUBLE PRECISION\n"},
+    {"beyond_the_largest", 1e141, 0, false,
+     " *** MESH NOT HANDED OVER: ITS SIZE, 3.00E+141, IS BEYOND DOUBLE PRECISION\n"},
+    {"microns_far_away", 1e-5, 1e6, true,
+     " *** WARNING: THE SHORTEST SIDE, 1.00E-05, IS SMALL BESIDE A COORDINATE OF 1.00E+06\n"
+     " *** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)\n"},
+    {"millimetres_far_away", 1e-3, 1e6, true, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tools, MeshScale, ::testing::ValuesIn(kScales),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 //// cyclic sides ////
 
 // Two 9-node squares of side 2, A on [0, 2] x [0, 2] (nodes 1-9) and B on
@@ -150,7 +251,9 @@ TEST_F(ToolsTest, ChgidfRenumbersANeighbourThatIsTheLastElement) {
 //    4 - 7 - 3             y = 2
 //    8   9   6
 //    1 - 5 - 2             y = 0
-void cyclic_strip() {
+//
+// All coordinates are multiplied by scale.
+void cyclic_strip(double scale = 1.0) {
     reset_node_table();
     ccon.NELG = 3;
     ccon.NNODG = 20;
@@ -158,8 +261,8 @@ void cyclic_strip() {
                               {0, 1}, {1, 1}, {0, 5}, {2, 5}, {2, 7}, {0, 7}, {1, 5},
                               {2, 6}, {1, 7}, {0, 6}, {1, 6}, {4, 5}, {4, 7}};
     for (int n = 1; n <= 20; ++n) {
-        cnodet.XGEN(n) = xy[n - 1][0];
-        cnodet.YGEN(n) = xy[n - 1][1];
+        cnodet.XGEN(n) = scale * xy[n - 1][0];
+        cnodet.YGEN(n) = scale * xy[n - 1][1];
     }
     for (int e = 1; e <= 2; ++e) {
         ccon2.NPELEM(e) = 9;
@@ -242,6 +345,31 @@ TEST_F(ToolsTest, ReviseJoinsThePairedSidesAndCompactsTheNodes) {
     EXPECT_EQ(node_at(2, 5), 12);
     EXPECT_EQ(trans.ITRANS(1), -1);
     EXPECT_EQ(trans.ITRANS(2), 103);
+}
+
+// The strip at any scale pairs its cyclic nodes as at scale 1, and a pair off
+// the shift by a tenth of an element is refused at every scale.
+TEST_F(ToolsTest, ReviseJoinsTheStripAtEveryScaleAlike) {
+    const double scales[] = {1e-8, 1e-3, 1e3};
+    for (const double scale : scales) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        cyclic_strip(scale);
+        ASSERT_EQ(revise(), REVISE_DONE);
+        EXPECT_EQ(errors(), "");
+        EXPECT_EQ(neig(1), (std::vector<int>{2, -2, -3, -4}));
+        EXPECT_EQ(neig(2), (std::vector<int>{-5, 3, 1, -4}));
+        EXPECT_EQ(nick(2), (std::vector<int>{10, 11, 2, 1, 12, 13, 5, 14, 15}));
+        EXPECT_EQ(nick(3), (std::vector<int>{11, 16, 17, 2, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(ccon.NNODG, 17);
+    }
+    for (const double scale : scales) {
+        SCOPED_TRACE(::testing::Message() << "scale " << scale);
+        cyclic_strip(scale);
+        cnodet.XGEN(12) += 0.2 * scale;
+        new_error_file();
+        EXPECT_EXIT(revise(), ::testing::ExitedWithCode(1), "");
+        EXPECT_NE(errors().find(" INCONSISTENT CYCLIC NODES\n"), std::string::npos) << errors();
+    }
 }
 
 struct RefusedCase {

@@ -533,6 +533,7 @@ NodePoints square(double x0, double y0, double s) {
 
 TEST(Quaint, StraightSidesTakeTwoPointsOnlyWithTheSwitch) {
     const NodePoints p = square(0.0, 0.0, 1.0);
+    cxmin = {0.0, 1.0, 0.0, 1.0};
     for (int istrt : {1, 0})
         for (int side = 1; side <= 4; ++side) {
             cgraph.ISTRT = istrt;
@@ -547,6 +548,32 @@ TEST(Quaint, StraightSidesTakeTwoPointsOnlyWithTheSwitch) {
             EXPECT_DOUBLE_EQ(pts[2 * npt - 1], p(2, side % 4 + 1));
         }
     cgraph.ISTRT = 0;
+}
+
+// A side is straight when the triangle of its nodes is small against the
+// picture: the cross product within 1E-4 of the square of the window's larger
+// side. The mesh and its window at any scale and place take the same sides.
+TEST(Quaint, ASideIsStraightAgainstTheSizeOfThePicture) {
+    struct Case {
+        double bend;  // of side 1's middle node, across the unit side
+        bool straight;
+    };
+    const Case cases[] = {{0.0, true}, {0.5e-4, true}, {0.99e-4, true}, {1.01e-4, false},
+                          {2e-4, false}, {0.1, false}};
+    for (const double scale : {1e-6, 1e-3, 1.0, 1e3})
+        for (const double shift : {0.0, 1e3})
+            for (const Case& c : cases) {
+                SCOPED_TRACE(::testing::Message() << "scale " << scale << ", shift " << shift
+                                                  << ", bend " << c.bend);
+                NodePoints p = square(shift, shift, scale);
+                p(2, 5) -= c.bend * scale;
+                // A window of size 2 (the element and as much beside it) takes
+                // four times the bend of a window of size 1.
+                cxmin = {shift, shift + scale, shift, shift + scale};
+                EXPECT_EQ(straight_side(1, p), c.straight);
+                cxmin = {shift - scale, shift + scale, shift, shift + scale};
+                EXPECT_EQ(straight_side(1, p), c.bend < 4e-4);
+            }
 }
 
 TEST(Inwind, BorderPointsAndAWindowInsideOneElement) {

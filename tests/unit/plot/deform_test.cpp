@@ -282,6 +282,7 @@ TEST(Quaind, EndPointsOnlyForAStraightSideOfOrderOne) {
     };
     cdefor = Cdefor{};
     for (int k = 1; k <= 9; ++k) cdefor.LOC(k) = 0;
+    cxmin = {0.0, 1.0, 0.0, 1.0};
     for (const auto& c : cases) {
         cdefor2 = Cdefor2{};
         cdefor2.NSIDPT = 1;
@@ -306,6 +307,7 @@ TEST(Quaind, PointsFollowTheSideOrder) {
         xn(2, 4 + k) = (corner[k - 1][1] + corner[k % 4][1]) / 2;
     }
     xn(1, 9) = 1.0, xn(2, 9) = 0.5;
+    cxmin = {0.0, 2.0, 0.0, 1.0};
     cdefor = Cdefor{};
     cdefor2 = Cdefor2{};
     for (int k = 1; k <= 9; ++k) cdefor.LOC(k) = k <= 4 ? 1 : 0;

@@ -102,6 +102,7 @@ TEST_F(ErrorMapTest, OutlineFollowsTheSideOrders) {
     int nod[10], nord[10];
     for (int k = 1; k <= 9; ++k) decode(celem.NICK(k, slot_of(1)), nod[k], nord[k]);
     double poly[2 * OUTLINE_POINTS];
+    cxmin = {0.0, 1.0, 0.0, 1.0};
     cgraph.ISTRT = 0;
     // Sides 1, 3, 4 of order 2 give 8 points each, side 2 of order 1 its end.
     ASSERT_EQ(element_outline(p, nord, poly), 1 + 8 + 1 + 8 + 8);
