@@ -6,6 +6,7 @@
 
 #include "control/messages.hpp"
 #include "control/utility.hpp"
+#include "hpmesh/elcommands.hpp"
 #include "hpmesh/enrich.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/refine.hpp"
@@ -153,8 +154,8 @@ int adapthp(const SlotErrors& err, int mode) {
     double* uold = cuold.UOLD.data();
     double* unew = cunew.UNEW.data();
     const int icolu_rows = icolu.ICOLU;
-    bool changed = false;
-    int code = 0;
+    int changed = 0;  // selected elements split or enriched
+    int code = 0, stopped_at = 0;
     for (int k = g_work.n; k >= iel && code == 0; --k) {
         const int nel = adapt_ranked(k);
         if (mode == 0) {
@@ -173,9 +174,17 @@ int adapthp(const SlotErrors& err, int mode) {
             }
             code = enrich(nel, p + 1, uold, unew, icolu_rows);
         }
-        if (code == 0) changed = true;
+        if (code == 0)
+            ++changed;
+        else
+            stopped_at = nel;
     }
-    if (changed) mesh_changed();
+    if (changed > 0) mesh_changed();
+    // A refusal (a capacity of the mesh) ends the step; what it changed
+    // before stays, and is said as a group command says it.
+    if (code != 0)
+        group_stopped(mode == 0 ? "ADAPTH" : "ADAPTP", stopped_at, code, changed,
+                      mode == 0 ? "REFINED" : "ENRICHED");
     return code;
 }
 

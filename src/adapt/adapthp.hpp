@@ -20,7 +20,9 @@ constexpr int ADAPT_NOT_A_NUMBER = -100;  // an element's error is not a finite 
 // elements (in direction 2 when NDIMEN is 1, into four otherwise), any other
 // mode raises their interior order by one. Lists the selection on the
 // terminal. A refused split or enrichment ends the step with its code, the
-// changes already made kept. Clears ISOLVD and IESTIM when the mesh changed.
+// changes already made kept, and the line of a group command that stopped
+// ("ADAPTH STOPPED AT ELEMENT ...; n ELEMENTS WERE REFINED"). Clears ISOLVD
+// and IESTIM when the mesh changed.
 int adapthp(const SlotErrors& err, int mode);
 
 // The selection of adapthp: ranks the NRELEM active elements by their errors,

@@ -63,6 +63,15 @@ bool assigns(int slot) {
     return false;
 }
 
+// A definition has been stored: the solution held and the errors measured
+// were made against the definitions before it (the exact solution among
+// them), so SOLVE solves again, POST warns, and the driver's errors are not
+// current.
+void definition_stored() {
+    cflags.ISOLVD = 0;
+    ++csolst.NCALC;
+}
+
 // userf's answer for a variable that no stored expression assigns: 0, with
 // one warning for that variable.
 double unassigned(int ivar) {
@@ -133,10 +142,9 @@ bool find_carry_over() {
     // variables count as assigned before every expression.
     static std::array<int, MAX_VARS + 1> first_assigner;
     first_assigner.fill(0);
-    const int neq = std::clamp(ceqsys.NREQNS, 0, MAX_EQNS);
-    for (int v : {1, 2, 3}) first_assigner[static_cast<std::size_t>(v)] = NPREDF;
-    for (int i = 1; i <= neq; ++i)
-        for (int v : {3 + i, 7 + i, 11 + i}) first_assigner[static_cast<std::size_t>(v)] = NPREDF;
+    // Every predefined variable is loaded with the point (the components
+    // beyond the problem's equations as zeros).
+    for (int v = 1; v <= NPREDF; ++v) first_assigner[static_cast<std::size_t>(v)] = NPREDF;
     bool ok = true;
     for (int e = NPREDF + 1; e <= clac1c.NEXPR && ok; ++e)
         ok = scan_form(
@@ -175,11 +183,14 @@ void run_store(int nel, double x, double y, const double* u, const double* dudx,
     b1.VARVAL(1) = static_cast<double>(nel);
     b1.VARVAL(2) = x;
     b1.VARVAL(3) = y;
+    // The components beyond the problem's equations are zeros, as the
+    // columns of the solution beyond them are, whatever an earlier point or
+    // problem left in their variables.
     const int neq = std::clamp(ceqsys.NREQNS, 0, MAX_EQNS);
-    for (int i = 1; i <= neq; ++i) {
-        b1.VARVAL(3 + i) = u[i - 1];
-        b1.VARVAL(7 + i) = dudx[i - 1];
-        b1.VARVAL(11 + i) = dudy[i - 1];
+    for (int i = 1; i <= MAX_EQNS; ++i) {
+        b1.VARVAL(3 + i) = i <= neq ? u[i - 1] : 0.0;
+        b1.VARVAL(7 + i) = i <= neq ? dudx[i - 1] : 0.0;
+        b1.VARVAL(11 + i) = i <= neq ? dudy[i - 1] : 0.0;
     }
     for (int e = NPREDF + 1; e <= clac1c.NEXPR; ++e) evaluf(rpn_column(e), calc1b.LENRPN(e));
 }
@@ -208,8 +219,12 @@ void initeval() {
 
 bool evfield(int slot, double& value) {
     if (!enter(slot, EV_COMPILE_RUN, value)) return false;
-    if (assigns(slot)) cflags.ISOLVD = 0;
+    if (assigns(slot)) definition_stored();
     return true;
+}
+
+void definitions_replaced() {
+    definition_stored();
 }
 
 namespace {
@@ -236,7 +251,9 @@ enum class Entered { refused, query, definition };
 
 // Enters one calculator line into the store: a query writes its value, a
 // definition is kept; a line past column 80, a full store and a faulty
-// expression are refused with their message.
+// expression are refused with their message. A query that assigns (such as
+// ?OMEGA=X*Y) is kept as a definition like any other: it writes its value and
+// is then a definition.
 Entered enter_line(std::string_view line) {
     if (!within_columns(line)) return Entered::refused;
     std::string text(line.substr(0, std::min<std::size_t>(line.size(), LINE_COLUMNS)));
@@ -257,10 +274,9 @@ Entered enter_line(std::string_view line) {
     }
     if (query) {
         ffldou(0, MSG_CALC, fmt::line("(A,' = ',1PG15.6)", {calc1a.CALTXT(slot).trimmed(), value}));
-        return Entered::query;
+        if (!assigns(slot)) return Entered::query;
     }
-    cflags.ISOLVD = 0;
-    ++csolst.NCALC;
+    definition_stored();
     return Entered::definition;
 }
 
@@ -343,14 +359,12 @@ long store_generation() {
 }
 
 bool store_carries_over() {
-    // Known until the store or the number of equations (which decides the
-    // point's variables) changes.
+    // Known until the store changes.
     Cstknw& k = cstknw;
-    if (k.KGENER != k.NGENER || k.KNEXPR != clac1c.NEXPR || k.KNREQN != ceqsys.NREQNS) {
+    if (k.KGENER != k.NGENER || k.KNEXPR != clac1c.NEXPR) {
         k.KCARRY = find_carry_over() ? 1 : 0;
         k.KGENER = k.NGENER;
         k.KNEXPR = clac1c.NEXPR;
-        k.KNREQN = ceqsys.NREQNS;
     }
     return k.KCARRY == 1;
 }

@@ -16,13 +16,18 @@ void initeval();
 bool evfield(int slot, double& value);
 // One calculator line.
 void evpack(std::string_view line);
+// The definitions of the store were replaced otherwise than by entering one
+// (a history replay forgets those entered since the session began): the
+// solution held and the errors measured against them are not current.
+void definitions_replaced();
 // Result codes of reval.
 // The EVAL command: EVAL,NAME switches the input to the evaluator file
 // decks/name.eva; a bare EVAL takes the rest of the include or evaluator file
 // being read (unit luin) as calculator lines.
 int reval(int& luin);
 // Loads the point (element, coordinates, solution values and derivatives of the
-// NREQNS components) into the predefined variables, reruns every stored
+// NREQNS components; zeros for the components beyond them) into the
+// predefined variables, reruns every stored
 // expression in entry order and returns variable ivar (0 for ivar 0). A
 // variable that no stored expression assigns gives 0 and one warning.
 double userf(int nel, double x, double y, const double* u, const double* dudx, const double* dudy,

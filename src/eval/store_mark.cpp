@@ -25,6 +25,8 @@ void restart_store(const StoreMark& m) {
     // that those of the mark stand as they were: the counts put back forget
     // everything added since, as a refused text forgets the names it
     // brought in. A name entered again takes the next slot again.
+    // Definitions forgotten are definitions replaced.
+    if (clac1c.NEXPR != m.nexpr) definitions_replaced();
     clac1c.NEXPR = m.nexpr;
     b4.NUMVAR = m.numvar;
     b4.NUMFUN = m.numfun;

@@ -88,18 +88,47 @@ std::string solution_title(int icomp) {
     return displacement_problem() ? kDisplacement[-icomp - 1] : kOther[-icomp - 1];
 }
 
+// The components of the chosen problem: its maximum number of equations (2
+// for HEAT, whose second column holds zeros); the mesh set-up makes the
+// arrays' own maximum 4, but a column beyond the problem's belongs to none
+// the user chose.
+std::string problem_components() {
+    const int n = ceqsys.MXPROB;
+    return n == 1 ? "THE PROBLEM HAS ONE COMPONENT"
+                  : "THE PROBLEM HAS COMPONENTS 1 TO " + std::to_string(n);
+}
+
+// False, with the refusal, when a plot would take solution column `column`
+// beyond the chosen problem's; what names what asked for it.
+bool column_of_problem(int column, const std::string& what) {
+    if (column >= 1 && column <= ceqsys.MXPROB) return true;
+    ffldou(0, MSG_ERROR, " **" + what + " REFUSED: " + problem_components());
+    return false;
+}
+
+// False, with the refusal, when the plot of a SOLUTION record would take a
+// column beyond the chosen problem's: the column of its code (also one kept
+// from the records of another problem), or column 2 for a vector plot.
+bool plot_columns_exist(int code, bool vector) {
+    if (vector) return column_of_problem(2, "VECTOR, WHICH TAKES COMPONENTS 1 AND 2,");
+    if (code <= -1 && code >= -99)
+        return column_of_problem(-code, "COMPONENT " + std::to_string(-code));
+    return true;
+}
+
 // COMPONENT of a SOLUTION record. A number n selects column n of the
-// solution arrays for any n up to the maximum number of equations the chosen
-// problem set (2 for HEAT, whose second column holds zeros; the mesh set-up
-// later makes the arrays' own maximum 4); any other number, silently, the
-// first. The message is for a name that is not found.
-void read_component() {
+// solution arrays for any n among the chosen problem's components; any other
+// number is refused with its message, and so is the record. A name that no
+// variable has gives its message and the first component. False when the
+// record is refused.
+bool read_component() {
     const int ipos = option_field("COMPONENT");
-    if (ipos == 0 || ipos > iodati.NFIELD) return;
+    if (ipos == 0 || ipos > iodati.NFIELD) return true;
     double v = 0.0;
     if (number_field(ipos, v)) {
         const int n = ifix(v);
-        cpost.ICOMP = n >= 1 && n <= ceqsys.MXPROB ? -n : -1;
+        if (!column_of_problem(n, "COMPONENT")) return false;
+        cpost.ICOMP = -n;
     } else if (iodati.ITYPE(ipos) == FT_WORD) {
         const int k = ifcompo_field(ipos);
         // Index 100 and beyond would read as a user-function code.
@@ -110,6 +139,7 @@ void read_component() {
             cpost.ICOMP = -1;
         }
     }
+    return true;
 }
 
 // The plot kind of the record: the last of the words present, in this order.
@@ -144,7 +174,7 @@ void postsol(double* uold, double* unew, int icolu) {
     enter_level();
     const CommandLevel level{.menu = MENU_SOLUTION, .help_topic = MENU_SOLUTION};
     level_loop(level, [&](int ierr) {
-        read_component();
+        if (!read_component()) return LevelStep::next;
         if (!own_title()) ctitle.CTITLE = Line80(solution_title(cpost.ICOMP));
         const bool oldsol = !displacement_problem() && option_field("OLDSOL") != 0;
         const Kind kind = plot_kind(false);
@@ -170,8 +200,9 @@ void postsol(double* uold, double* unew, int icolu) {
             });
             return LevelStep::next;
         }
-        double* u = oldsol ? uold : unew;
         const int code = cpost.ICOMP;
+        if (!plot_columns_exist(code, kind == VECTOR)) return LevelStep::next;
+        double* u = oldsol ? uold : unew;
         const int menu = kind == VECTOR ? MENU_VECTOR : (4 * oldsol + kind - 1) % 4 + MENU_TWODIM;
         plot_level(menu, [&] {
             switch (kind) {
@@ -230,6 +261,8 @@ void stresses(double* unew, int icolu) {
             });
             return LevelStep::next;
         }
+        if (kind == DISPLACED && !column_of_problem(2, "DISPLAC, WHICH TAKES COMPONENTS 1 AND 2,"))
+            return LevelStep::next;
         static constexpr int kMenu[6] = {0, MENU_TWODIM,          MENU_TRIDIM, MENU_PROFILE,
                                          0, MENU_STRESS_DISPLACED};
         plot_level(kMenu[kind], [&] {
@@ -253,6 +286,7 @@ void stresses(double* unew, int icolu) {
 }
 
 void displacements(double* unew, int icolu) {
+    if (!column_of_problem(2, "DISPLAC, WHICH TAKES COMPONENTS 1 AND 2,")) return;
     warn_not_current(" ATTEMPTING TO PLOT DISPLACEMENTS");
     ctitle.CTITLE = Line80("DISPLACEMENTS");
     enter_level();

@@ -94,9 +94,8 @@ struct Ccompl {
 // below is valid for the generation (and counts) it was found for.
 struct Cstknw {
     long NGENER = 0;   // compilations into the store so far
-    long KGENER = -1;  // generation, NEXPR and NREQNS for which KCARRY was found
+    long KGENER = -1;  // generation and NEXPR for which KCARRY was found
     int KNEXPR = -1;
-    int KNREQN = -1;
     int KCARRY = 1;    // 1 when a run of the store can give other values than the one before
     long XGENER = -1;  // generation and NUMVAR for which IXSLOT was looked up
     int XNUMVR = -1;

@@ -52,7 +52,6 @@
 #include "records/mesh.hpp"
 #include "records/problem.hpp"
 #include "records/savefile.hpp"
-#include "session/problem_modules.hpp"
 #include "support/convert.hpp"
 #include "support/units.hpp"
 
@@ -268,8 +267,6 @@ void exchange_all(Image& m, double* uold, double* unew) {
     swap_record(m.elem, celem);
     swap_record(m.node, cnode);
     swap_record(m.nu, cnu);
-    swap_record(m.eqsys, ceqsys);
-    swap_record(m.symet, csymet);
     swap_record(m.bound, cbound);
     swap_record(m.flags, cflags);
     swap_record(m.slvdefs, cslvdefs);
@@ -400,6 +397,12 @@ class StreamReader {
         if (!integer(m_.symet.ISYMET)) return false;
         if (m_.symet.ISYMET != 1 && m_.symet.ISYMET != 2)
             return fail("ITS SYMMETRY FLAG ISYMET IS NEITHER 1 NOR 2");
+        // The columns the file does not carry hold zeros, not what the
+        // arrays held before at the dof numbers given afresh.
+        for (int k = q.MXEQNS + 1; k <= MXEQNS_MAX; ++k) {
+            std::fill_n(m_.uold.begin() + position(1, k, icolu_), icolu_, 0.0);
+            std::fill_n(m_.unew.begin() + position(1, k, icolu_), icolu_, 0.0);
+        }
         return true;
     }
 
@@ -770,11 +773,17 @@ int dumpin(double* uold, double* unew, int icolu, const std::string& fname) {
     kavren::icolu.ICOLU = icolu;
     cmshst.INOMSH = 0;
     csolst.IFAILD = 0;
+    // The chosen problem keeps its equations and symmetry: SOLVE solves it
+    // with them. The database is set up as a hand-over of a mesh sets it up:
+    // the arrays carry every column, and the coupling of the first two
+    // equations is marked.
+    ceqsys.MXEQNS = MXEQNS_MAX;
+    ceqsys.ICOUPL(1, 1) = ceqsys.ICOUPL(2, 1) = ceqsys.ICOUPL(1, 2) = ceqsys.ICOUPL(2, 2) = 1;
     // The file's solution comes back with its mark (ISOLVD) for POST, unless
     // it has other equations than the chosen problem, whose solution it then
     // is not. Either way it was not solved in this run: the file cannot tell
     // what exact solution it was made for, so SOLVE solves.
-    if (ceqsys.NREQNS != problem_equations()) cflags.ISOLVD = 0;
+    if (image->eqsys.NREQNS != ceqsys.NREQNS) cflags.ISOLVD = 0;
     csolst.ISOLRN = 0;
     ++csolst.NSOLVE;
     return 0;

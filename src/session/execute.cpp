@@ -198,13 +198,24 @@ bool errors_current() {
 }
 
 // The error map of the kind chosen (1 L2, 2 H1, 3 maximum; another draws
-// nothing), after a warning when the errors are not current.
+// nothing). Errors are kept by element slot: those measured on another mesh
+// would be laid on the elements that took over the slots, so they give no
+// map, nor does the driver before any ERREST. Errors of the same mesh
+// measured before a solve or a new definition are drawn after a warning.
 void display_errors(Cexecute& d) {
     double* err = d.IERKIND == 1   ? d.errors_l2.data()
                   : d.IERKIND == 2 ? d.errors_h1.data()
                   : d.IERKIND == 3 ? d.errors_ma.data()
                                    : nullptr;
     if (err == nullptr || check_usable_mesh() != 0) return;
+    if (d.IERRMSH == 0) {
+        ffldou(0, MSG_ERROR, "*** NO ERRORS MEASURED YET: NO MAP, ERREST FIRST ***");
+        return;
+    }
+    if (d.ERRMESH != mesh_fingerprint()) {
+        ffldou(0, MSG_ERROR, "*** ERRORS ARE NOT CURRENT: NO MAP, ERREST FIRST ***");
+        return;
+    }
     if (!errors_current()) ffldou(0, MSG_ERROR, "*** WARNING: ERRORS ARE NOT CURRENT ***");
     diserr(err);
 }

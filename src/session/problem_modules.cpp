@@ -82,8 +82,8 @@ void standard_list() {
           " HEAT         PARTIAL DIFFERENTIAL EQUATION", " END          RETURN TO MAIN MENU"});
 }
 
-// The same problem chosen again over the equations held (a recovered file
-// brings its own) keeps its solution; any other choice does not.
+// The same problem chosen again keeps its solution; any other choice does
+// not.
 void choose_standard(int neq, int mxeqns, int isymet, int iprob) {
     const bool same = cmode.ICUSTM == 0 && cmode.IPROB == iprob && ceqsys.NREQNS == neq &&
                       csymet.ISYMET == isymet;
@@ -118,8 +118,8 @@ int custom_equations(int i) {
     return std::clamp(custo.CUSNEQ(i), 1, MAX_EQNS);
 }
 
-// The same problem chosen again over the equations held (a recovered file
-// brings its own) keeps its solution; any other choice does not.
+// The same problem chosen again keeps its solution; any other choice does
+// not.
 void choose_custom(int i) {
     const int neq = custom_equations(i);
     const bool same = cmode.ICUSTM == 1 && cmode.IPROB == i && ceqsys.NREQNS == neq &&
@@ -525,14 +525,6 @@ void solve() {
         unknown_word(ierr, 0, "** UNKNOWN OPTION **", "SOLVE", solver_list);
         return LevelStep::next;
     });
-}
-
-int problem_equations() {
-    if (cmode.ICUSTM == 1)
-        return cmode.IPROB >= 1 && cmode.IPROB <= custo.NCUST ? custom_equations(cmode.IPROB) : 0;
-    if (cmode.IPROB == 1) return ELASTICITY_EQUATIONS;
-    if (cmode.IPROB == 2) return HEAT_EQUATIONS;
-    return 0;
 }
 
 int getsoln(int isol) {

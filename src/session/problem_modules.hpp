@@ -20,9 +20,6 @@ void setbcs();
 void setbcs0();
 // The solver menu (menu 29); a solve always leaves it.
 void solve();
-// The number of equations of the problem chosen last: 2 for ELASTICITY, 1
-// for HEAT, a customised problem's own; 0 before any choice.
-int problem_equations();
 // The solution step with solver isol (1 frontal, 3 iterative); 0 when a
 // solution was computed.
 int getsoln(int isol);

@@ -1,13 +1,15 @@
 // End-to-end runs of the steps that change or measure a mesh after a solve:
 // the EXECUTE driver's ERREST, ADAPTH and ADAPTP after a solve that failed and
-// after a solve of the problem menu, group commands that run out of room, and
-// the status of an unrefinement whose first merges changed orders.
+// after a solve of the problem menu, group commands and adaptive steps that
+// run out of room, and the status of an unrefinement whose first merges
+// changed orders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,12 +44,59 @@ const char* const kOmegaX2Y2 =
     "%\nOMEGA=(X^2)*(Y^2)\nOMEGAX=2*X*(Y^2)\nOMEGAY=2*(X^2)*Y\n"
     "OMEGAXX=2*(Y^2)\nOMEGAYY=2*(X^2)\nOMEGAXY=4*X*Y\n%\n";
 
+// The elements of the first selection listed ("LIST=" and the numbers).
+std::vector<long> listed(const RunResult& r) {
+    std::vector<long> v;
+    for (const std::string& l : r.out_lines()) {
+        if (l.rfind(" LIST=", 0) != 0) continue;
+        std::istringstream in(l.substr(6));
+        for (long n = 0; in >> n;) v.push_back(n);
+        break;
+    }
+    return v;
+}
+
 // The lines of standard output that start with prefix.
 std::vector<std::string> out_starting(const RunResult& r, const std::string& prefix) {
     std::vector<std::string> v;
     for (const std::string& l : r.out_lines())
         if (l.rfind(prefix, 0) == 0) v.push_back(l);
     return v;
+}
+
+// An adaptive step (command ADAPTH or ADAPTP) that a capacity stopped: the
+// refusal of the element (action REFINE or ENRICH, for reason) and the line
+// "<command> STOPPED AT ELEMENT <n>: <reason>; <count> ELEMENTS WERE ..."
+// after it, n the element after the count changed in the listed order, and a
+// larger mesh measured by the second ERREST than by the first. Returns the
+// count, -1 without the line.
+long step_stopped(const RunResult& r, const std::string& command, const std::string& action,
+                  const std::string& reason) {
+    const std::string head = " " + command + " STOPPED AT ELEMENT ";
+    const auto err = errors(r);
+    const auto at = std::find_if(err.begin(), err.end(),
+                                 [&head](const std::string& l) { return l.rfind(head, 0) == 0; });
+    if (at == err.end() || at == err.begin()) {
+        ADD_FAILURE() << "no line " << head << "\n" << show(r);
+        return -1;
+    }
+    const long nel = std::stol(at->substr(head.size()));
+    const std::string rest = at->substr(head.size() + std::to_string(nel).size());
+    EXPECT_EQ(rest.rfind(": " + reason + "; ", 0), 0u) << *at;
+    const long count = std::stol(rest.substr(reason.size() + 4));
+    EXPECT_EQ(*(at - 1), " " + action + " OF ELEMENT " + std::to_string(nel) + " REFUSED: " +
+                             reason + "; THE MESH IS UNCHANGED");
+    const auto list = listed(r);
+    EXPECT_GT(list.size(), static_cast<std::size_t>(count)) << show(r);
+    if (list.size() > static_cast<std::size_t>(count)) {
+        EXPECT_EQ(list[static_cast<std::size_t>(count)], nel);
+    }
+    const auto ndof = out_starting(r, " TOTAL NDOF=");
+    EXPECT_EQ(ndof.size(), 2u) << show(r);
+    if (ndof.size() == 2) {
+        EXPECT_LT(std::stol(ndof[0].substr(12)), std::stol(ndof[1].substr(12))) << show(r);
+    }
+    return count;
 }
 
 // The number after a heading line of the grid file, -1 when there is none.
@@ -141,6 +190,33 @@ const std::vector<StepCase>& step_cases() {
                  << show(r);
              EXPECT_GT(grid_number(r, "  NUMBER OF NODES   NUMBER OF DOF", 1), 39000)
                  << r.file("output.grid");
+         }},
+        // An h-step on 5 x 5 elements refined four times (6400 elements in
+        // 6400 of the 16000 slots) selects more elements than the 9600 slots
+        // left can split (3 each): it stops at the 3201st with the line of a
+        // group command, and the 3200 splits before stay.
+        {"adapth_out_of_slots",
+         square(5) + "MESH\n" + repeat("REFINE,GLOBAL\n", 4) + "END\nEND\n" + kOmegaExp +
+             kEnter + "ERREST\nADAPTH\nERREST\nQUIT\n",
+         "", false,
+         [](const RunResult& r) {
+             EXPECT_EQ(step_stopped(r, "ADAPTH", "REFINE", "NO ELEMENT SLOT LEFT (16000 SLOTS)"),
+                       3200);
+         }},
+        // A p-step on 32 x 32 elements of order 6 (37249 dofs) runs out of
+        // the 40000 dofs: it stops at the element after those it enriched,
+        // which stay enriched.
+        {"adaptp_out_of_dofs",
+         square(4) + "MESH\n" + repeat("REFINE,GLOBAL\n", 3) + "ENRICH,GLOBAL,ORDER=6\nEND\nEND\n" +
+             kOmegaExp + kEnter + "ERREST\nADAPTP\nERREST\nQUIT\n",
+         "", false,
+         [](const RunResult& r) {
+             EXPECT_GT(step_stopped(r, "ADAPTP", "ENRICH", "NO FREE DEGREE OF FREEDOM LEFT (40000)"),
+                       0);
+             const auto ndof = out_starting(r, " TOTAL NDOF=");
+             ASSERT_EQ(ndof.size(), 2u) << show(r);
+             EXPECT_EQ(ndof[0], " TOTAL NDOF= 37249    log10=0.4571E+01");
+             EXPECT_LE(std::stol(ndof[1].substr(12)), 40000) << show(r);
          }},
         // The lower half's merge has to raise a boundary edge; the last
         // merge changes no order, and unrefi passes on its status: no

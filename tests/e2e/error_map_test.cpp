@@ -273,7 +273,8 @@ TEST(ErrorMap, PictureByLevelLeavesTheMeshAsItWasAndRefusesWhatItCannotHold) {
     auto r = run_kavren(
         colour_job(grid_deck(2, 2, 0, 0, 1, 1) + kOmegaExp + kEnter + refine4 +
                    "SOLVE\nERREST\nDISERR=2,ART\nELSET=MESH,LASER=FINE\nSOLVE\nERREST\n"
-                   "MESH\nREFINE,GLOBAL\nEND\nDISERR=2,ART\nELSET=MESH,LASER=BIG\nQUIT\n"));
+                   "MESH\nREFINE,GLOBAL\nEND\nERREST\nDISERR=2,ART\nELSET=MESH,LASER=BIG\n"
+                   "QUIT\n"));
     ASSERT_EQ(r.status, 0) << show(r);
     expect_renders(r, "print/fine");
     EXPECT_EQ(element_fills(r.lines("print/fine")).grays.size(), 1024u);
@@ -283,7 +284,7 @@ TEST(ErrorMap, PictureByLevelLeavesTheMeshAsItWasAndRefusesWhatItCannotHold) {
     for (std::size_t i = 0; i + 4 < out.size(); ++i)
         if (out[i].rfind(" TOTAL NDOF=", 0) == 0)
             listings.push_back(out[i] + out[i + 1] + out[i + 2] + out[i + 3] + out[i + 4]);
-    ASSERT_EQ(listings.size(), 2u) << show(r);
+    ASSERT_EQ(listings.size(), 3u) << show(r);
     EXPECT_EQ(listings[0], listings[1]);
     EXPECT_NE(listings[0].find(" TOTAL NDOF=  1089"), std::string::npos) << listings[0];
     // 4096 elements do not fit the picture's tables.
@@ -291,17 +292,39 @@ TEST(ErrorMap, PictureByLevelLeavesTheMeshAsItWasAndRefusesWhatItCannotHold) {
     EXPECT_FALSE(r.exists("print/big"));
 }
 
-TEST(ErrorMap, ErrorsOfAnotherMeshAreMarkedNotCurrentAndStillDrawn) {
+// Errors are kept by element slot. Before any ERREST there are none, and
+// after an adaptive step they are another mesh's, which the elements now in
+// their slots would show: neither gives a map, each with its message. After a
+// solve on the same mesh the map is drawn with a warning; after ERREST the map
+// of the new mesh is the fresh one.
+TEST(ErrorMap, ErrorsOfAnotherMeshGiveNoMapThoseOfTheSameMeshAreMarked) {
     auto r = run_kavren(colour_job(grid_deck(2, 2, 0, 0, 1, 1) + kOmegaExp + kEnter +
                                    "DISERR=2,LASER=NONE\nSOLVE\nERREST\nDISERR=2,LASER=NOW\n"
-                                   "ADAPTH\nDISERR=2,LASER=OLD\nQUIT\n"));
+                                   "SOLVE\nDISERR=2,LASER=AGAIN\nERREST\nADAPTH\nDISERR=2,LASER=OLD\n"
+                                   "DISERR=1,LASER=OLD1\nSOLVE\nDISERR=3,LASER=OLD3\nERREST\n"
+                                   "DISERR=2,LASER=NEW\nQUIT\n"));
     ASSERT_EQ(r.status, 0) << show(r);
-    const Lines err = errors(r);
-    EXPECT_EQ(std::count(err.begin(), err.end(), " *** WARNING: ERRORS ARE NOT CURRENT ***"), 2)
+    EXPECT_EQ(errors(r),
+              (Lines{" *** NO ERRORS MEASURED YET: NO MAP, ERREST FIRST ***",
+                     " *** WARNING: ERRORS ARE NOT CURRENT ***",
+                     " *** ERRORS ARE NOT CURRENT: NO MAP, ERREST FIRST ***",
+                     " *** ERRORS ARE NOT CURRENT: NO MAP, ERREST FIRST ***",
+                     " *** ERRORS ARE NOT CURRENT: NO MAP, ERREST FIRST ***",
+                     "   ***** RUN COMPLETED SUCCESSFULLY *****"}))
         << show(r);
-    EXPECT_TRUE(r.exists("print/none"));
-    EXPECT_TRUE(r.exists("print/now"));
-    expect_renders(r, "print/old");
+    for (const char* none : {"print/none", "print/old", "print/old1", "print/old3"})
+        EXPECT_FALSE(r.exists(none)) << none;
+    // The map of the same mesh after a solve is the map before it.
+    EXPECT_EQ(legend_value(r.file("print/again"), "ERROR="),
+              legend_value(r.file("print/now"), "ERROR="));
+    EXPECT_EQ(legend_value(r.file("print/again"), "D.O.F="),
+              legend_value(r.file("print/now"), "D.O.F="));
+    // The new mesh's map: more dofs, a smaller error.
+    expect_renders(r, "print/new");
+    EXPECT_GT(legend_value(r.file("print/new"), "D.O.F="),
+              legend_value(r.file("print/now"), "D.O.F="));
+    EXPECT_LT(legend_value(r.file("print/new"), "ERROR="),
+              legend_value(r.file("print/now"), "ERROR="));
 }
 
 TEST(ErrorMap, NoMapWithoutAHandedOverMesh) {

@@ -497,9 +497,9 @@ const Field kFields[] = {
     {"mesh_plot_level", MESH, "PLOT\nLEVEL=%,LASER=M\n", TAKEN, "", SLOTS, "", "", "m"},
 
     //// POST ////
-    // A number outside 1..4 selects the first component, silently.
-    {"post_component", POST, "COMPONENT=%,TWODIM\nLASER=C\nEND\n", TAKEN, "COMPONENT=%,TWODIM",
-     SLOTS, "", "", "c", "(FIRST COMPONENT)"},
+    // A number outside the problem's components (1..2 for HEAT) is refused.
+    {"post_component", POST, "COMPONENT=%\n",
+     ALL("  **COMPONENT REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 2")},
     {"post_division", POST, "TWODIM\nDIVISION=%,LASER=C\nEND\n", TAKEN, "DIVISION=%,LASER=C", SLOTS,
      "", "", "c"},
     {"post_level", POST, "TWODIM\nLEVEL=%,LASER=C\nEND\n", TAKEN, "LEVEL=%,LASER=C", SLOTS, "", "",

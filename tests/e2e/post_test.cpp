@@ -77,16 +77,18 @@ TEST(Post, SolutionTwodimTitleLegendBandsAndEcho) {
 }
 
 // On HEAT, whose maximum number of equations is 2, COMPONENT=2 selects the
-// second column of the solutions, zeros; 7 the first column, without a
-// message; a name no variable has the first, with one.
-TEST(Post, ComponentNumbersSelectTheirColumnOthersTheFirst) {
+// second column of the solutions, zeros; 7 is refused with its message and
+// draws nothing; a name no variable has draws the first, with its message.
+TEST(Post, ComponentNumbersSelectTheirColumnOthersAreRefused) {
     auto r = run(square("HEAT", 2, "(X+0.05)") +
                  "POST\nSOLUTION\nCOMPONENT=2,TWODIM\nLASER=U1\nEND\n"
                  "PROFILE\nPROFILE=TOP,LASER=U2\nEND\nTRIDIM\nLASER=U3\nEND\n"
-                 "COMPONENT=7,TWODIM\nLASER=U4\nEND\n"
+                 "COMPONENT=7,TWODIM\n"
                  "COMPONENT=FOO,TWODIM\nLASER=U5\nEND\nEND\nEND\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);
     EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 1) << r.file("decks/job.err");
+    EXPECT_EQ(count(errors(r), "  **COMPONENT REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 2"), 1)
+        << r.file("decks/job.err");
     // Column 2 of a one-equation problem: a constant field of zeros, drawn
     // in one colour.
     const std::string map = r.file("print/u1");
@@ -108,66 +110,87 @@ TEST(Post, ComponentNumbersSelectTheirColumnOthersTheFirst) {
     EXPECT_TRUE(has(profile, "(MAX= 0)")) << profile;
     renders(profile);
     EXPECT_FALSE(r.exists("print/u3"));
-    // 7 and the unknown name draw the solution itself.
-    for (const char* name : {"print/u4", "print/u5"}) {
-        const std::string ps = r.file(name);
-        EXPECT_TRUE(has(ps, "(FIRST COMPONENT)")) << name;
-        EXPECT_TRUE(has(ps, "(MIN=0.05")) << name;
-        EXPECT_TRUE(has(ps, "(MAX=1.05")) << name;
-    }
-    renders(r.file("print/u4"));
+    // 7 entered no plot level; the unknown name draws the solution itself.
+    const std::string ps = r.file("print/u5");
+    EXPECT_TRUE(has(ps, "(FIRST COMPONENT)")) << ps;
+    EXPECT_TRUE(has(ps, "(MIN=0.05")) << ps;
+    EXPECT_TRUE(has(ps, "(MAX=1.05")) << ps;
+    renders(ps);
 }
 
 // A number n selects column n when 1 <= n <= the maximum number of
 // equations the problem set (HEAT 2, ELASTICITY 4, a customised problem its
 // EQUATION=), columns beyond its own equations holding zeros; any other
-// number selects the first column, and no number is named as unknown.
+// number is refused, draws nothing and leaves the component as it was: a
+// component kept from another problem's records is refused as well.
 TEST(Post, ComponentNumberUpToTheProblemsMaximumSelectsItsColumn) {
-    constexpr int kFirst = 0;  // the first column, as for COMPONENT=1
+    constexpr int kRefused = 0;
     struct Problem {
         const char* name;
         const char* select;  // the records that choose it
         const char* config;
-        std::vector<std::pair<int, int>> column;  // n -> column drawn (kFirst: the first)
+        std::vector<std::pair<int, int>> column;  // n -> column drawn (kRefused: none)
         std::vector<const char*> title;           // title of columns 1..4
         int equations;
+        const char* refusal;
     };
     const char* const custom =
-        "MODE=COMMAND\nDISPLAY=COLOR\nCUSTOM=1\nTHREE   three equations\n"
-        "EQUATION=3,SYMMETRIC=1,COUPLE=1,0,0,0,1,0,0,0,1\nEND\n";
+        "MODE=COMMAND\nDISPLAY=COLOR\nCUSTOM=2\nTHREE   three equations\n"
+        "EQUATION=3,SYMMETRIC=1,COUPLE=1,0,0,0,1,0,0,0,1\n"
+        "ONE     one equation\nEQUATION=1,SYMMETRIC=1,COUPLE=1\nEND\n";
     const Problem problems[] = {
         {"HEAT", "STANDARD\nHEAT", nullptr,
-         {{1, 1}, {2, 2}, {3, kFirst}, {4, kFirst}, {5, kFirst}, {0, kFirst}, {-2, kFirst}},
-         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "", ""}, 1},
+         {{1, 1}, {2, 2}, {3, kRefused}, {4, kRefused}, {5, kRefused}, {0, kRefused},
+          {-2, kRefused}},
+         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "", ""}, 1,
+         "  **COMPONENT REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 2"},
         {"ELASTICITY", "STANDARD\nELASTICITY", nullptr,
-         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, kFirst}, {0, kFirst}},
-         {"(X DISPLACEMENTS)", "(Y DISPLACEMENTS)", "", ""}, 2},
+         {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, kRefused}, {0, kRefused}},
+         {"(X DISPLACEMENTS)", "(Y DISPLACEMENTS)", "", ""}, 2,
+         "  **COMPONENT REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 4"},
         {"customised", "CUSTOM\nTHREE", custom,
-         {{1, 1}, {3, 3}, {4, kFirst}, {7, kFirst}},
-         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "(THIRD COMPONENT)", ""}, 3},
+         {{1, 1}, {3, 3}, {4, kRefused}, {7, kRefused}},
+         {"(FIRST COMPONENT)", "(SECOND COMPONENT)", "(THIRD COMPONENT)", ""}, 3,
+         "  **COMPONENT REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 3"},
+        {"customised_of_one", "CUSTOM\nONE", custom,
+         {{1, 1}, {2, kRefused}, {4, kRefused}},
+         {"(FIRST COMPONENT)", "", "", ""}, 1,
+         "  **COMPONENT REFUSED: THE PROBLEM HAS ONE COMPONENT"},
     };
     for (const Problem& p : problems) {
         SCOPED_TRACE(p.name);
         std::string deck = square("HEAT", 2, "(X+0.05)");
         deck.replace(0, std::string("STANDARD\nHEAT").size(), p.select);
         deck += "POST\nSOLUTION\n";
-        for (const auto& [n, column] : p.column)
-            deck += "COMPONENT=" + std::to_string(n) + ",TWODIM\nLASER=C" +
-                    std::to_string(n < 0 ? 10 - n : n) + "\nEND\n";
+        int refused = 0;
+        for (const auto& [n, column] : p.column) {
+            // A refused record leaves its LASER and END records to the
+            // SOLUTION level: they are given only after an accepted one.
+            deck += "COMPONENT=" + std::to_string(n) + ",TWODIM\n";
+            if (column == kRefused)
+                ++refused;
+            else
+                deck += "LASER=C" + std::to_string(n < 0 ? 10 - n : n) + "\nEND\n";
+        }
         deck += "END\nEND\nQUIT\n";
         Project project = colour_job(deck);
         if (p.config != nullptr) project.config = p.config;
         auto r = run_kavren(project);
         ASSERT_EQ(r.status, 0) << show(r);
         EXPECT_EQ(count(errors(r), "  **UNKNOWN COMPONENT"), 0) << r.file("decks/job.err");
+        EXPECT_EQ(count(errors(r), p.refusal), refused) << r.file("decks/job.err");
         for (const auto& [n, column] : p.column) {
             SCOPED_TRACE(n);
-            const int k = column == kFirst ? 1 : column;
-            const std::string ps = r.file("print/c" + std::to_string(n < 0 ? 10 - n : n));
+            const std::string file = "print/c" + std::to_string(n < 0 ? 10 - n : n);
+            if (column == kRefused) {
+                EXPECT_FALSE(r.exists(file));
+                continue;
+            }
+            const std::string ps = r.file(file);
             ASSERT_FALSE(ps.empty()) << show(r);
             // The solved columns hold x + 0.05, those beyond the equations zeros.
-            EXPECT_TRUE(has(ps, k <= p.equations ? "(MIN=0.05" : "(MIN= 0)")) << ps;
-            const std::string title = p.title[static_cast<std::size_t>(k - 1)];
+            EXPECT_TRUE(has(ps, column <= p.equations ? "(MIN=0.05" : "(MIN= 0)")) << ps;
+            const std::string title = p.title[static_cast<std::size_t>(column - 1)];
             for (const char* t : p.title) {
                 if (*t != '\0') {
                     EXPECT_EQ(has(ps, t), title == t) << t;
@@ -175,6 +198,39 @@ TEST(Post, ComponentNumberUpToTheProblemsMaximumSelectsItsColumn) {
             }
         }
     }
+}
+
+// A component or a plot kept or asked for beyond the chosen problem's
+// components is refused, whichever problem set it: COMPONENT=4 given under
+// ELASTICITY is refused under HEAT without being typed again; the vector plot
+// and the displaced drawings, which take components 1 and 2, under a
+// displacement problem of one equation.
+TEST(Post, AComponentKeptFromAnotherProblemIsRefused) {
+    Project p = colour_job(
+        square("ELASTICITY", 2, "(X+0.05)") +
+        "POST\nSOLUTION\nCOMPONENT=4,TWODIM\nLASER=K1\nEND\nEND\nEND\nEND\n"
+        "HEAT\nSOLVE\nFRONTAL\nPOST\nSOLUTION\nTWODIM\nCOMPONENT=1,TWODIM\nLASER=K2\nEND\n"
+        "END\nEND\nEND\nEND\nCUSTOM\nDEFORM\nSOLVE\nFRONTAL\nPOST\nSOLUTION\nVECTOR\n"
+        "TWODIM\nLASER=K3\nEND\nEND\nDISPLAC\nSTRESSES\nDISPLAC\nEND\nEND\nEND\nEND\nQUIT\n");
+    p.config =
+        "MODE=COMMAND\nDISPLAY=COLOR\nCUSTOM=1\nDEFORM  one displacement\n"
+        "EQUATION=1,SYMMETRIC=1,COUPLE=1\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const Lines err = errors(r);
+    EXPECT_EQ(count(err, "  **COMPONENT 4 REFUSED: THE PROBLEM HAS COMPONENTS 1 TO 2"), 1)
+        << r.file("decks/job.err");
+    for (const char* plot : {"VECTOR", "DISPLAC"}) {
+        const std::string refusal = std::string("  **") + plot +
+                                    ", WHICH TAKES COMPONENTS 1 AND 2, REFUSED: THE PROBLEM HAS "
+                                    "ONE COMPONENT";
+        EXPECT_EQ(count(err, refusal), std::string(plot) == "VECTOR" ? 1 : 2)
+            << r.file("decks/job.err");
+    }
+    EXPECT_TRUE(r.exists("print/k1")) << show(r);
+    EXPECT_TRUE(has(r.file("print/k2"), "(FIRST COMPONENT)")) << r.file("print/k2");
+    // The plain map after the refused vector plot draws component 1.
+    EXPECT_TRUE(has(r.file("print/k3"), "(X DISPLACEMENTS)")) << r.file("print/k3");
 }
 
 TEST(Post, WithoutASolveTheWarningAndAVariableStillDraws) {

@@ -21,9 +21,10 @@ namespace kavren::testing {
 // A save stream written item by item from the layout, for one initial
 // element split once across (family 1: son 2 at the bottom in slot 1, son 3
 // at the top in slot 2) with six vertex nodes. F, N and B are the header's
-// family, node and boundary capacities.
+// family, node and boundary capacities; MX the solution columns it carries
+// (its MXEQNS, 2 to 4; its NREQNS is 2).
 struct Synthetic {
-    int F = MAXFAM, N = MAXNOD, B = MAX_BOUNDARY;
+    int F = MAXFAM, N = MAXNOD, B = MAX_BOUNDARY, MX = 4;
     int islvdf = 0, iestdf = 0, iestim = 0;
     std::vector<double> v;
     std::map<std::string, std::size_t> at;  // where each item starts
@@ -39,9 +40,9 @@ struct Synthetic {
         for (int h : {512000, 16000, 500, F, 10000, N, 40000, 500000, 128000, B}) put(h);
         mark("equations");
         put(2);
-        put(4);
-        for (int i = 1; i <= 4; ++i)
-            for (int j = 1; j <= 4; ++j) put(10 * j + i);  // ICOUPL(j, i)
+        put(MX);
+        for (int i = 1; i <= MX; ++i)
+            for (int j = 1; j <= MX; ++j) put(10 * j + i);  // ICOUPL(j, i)
         put(1);
         mark("counts");
         for (int c : {2, 1, 6, 6, 1}) put(c);
@@ -68,7 +69,7 @@ struct Synthetic {
             for (int n : fresh) {
                 put(xy[n][0]);
                 put(xy[n][1]);
-                for (int k = 1; k <= 4; ++k) {
+                for (int k = 1; k <= MX; ++k) {
                     put(value(n, k, 1));
                     put(value(n, k, 2));
                 }

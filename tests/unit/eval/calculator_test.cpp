@@ -49,12 +49,89 @@ TEST_F(EvalTest, EveryRequestRunsTheDefinitionsInEntryOrder) {
     EXPECT_EQ(value_of("B"), 2.0);
 }
 
-TEST_F(EvalTest, DefinitionMakesTheSolutionOutOfDateAndAQueryDoesNot) {
+// Every road by which a definition enters the store makes the solution held
+// and the errors measured out of date (ISOLVD cleared, the generation of the
+// definitions advanced); one that only reads a value leaves both.
+struct DefinitionRoad {
+    const char* name;
+    const char* deck;     // read up to its NEXT record
+    const char* eva;      // decks/test.eva, when given
+    const char* include;  // DECKS/PART.INC, when given
+    bool changes;
+};
+
+const DefinitionRoad kDefinitionRoads[] = {
+    {"query", "%\n?1+1\n%\nNEXT\n", nullptr, nullptr, false},
+    {"query_that_assigns", "%\n?OMEGA=X*Y\n%\nNEXT\n", nullptr, nullptr, true},
+    {"definition", "%\nOMEGA=X*Y\n%\nNEXT\n", nullptr, nullptr, true},
+    {"field_that_reads", "NEXT,%Q\n", nullptr, nullptr, false},
+    {"eval_file", "EVAL,TEST\nNEXT\n", "OMEGA=X*Y\n", nullptr, true},
+    {"eval_file_of_queries", "EVAL,TEST\nNEXT\n", "?2*3\n", nullptr, false},
+    {"eval_file_query_that_assigns", "EVAL,TEST\nNEXT\n", "?OMEGA=X*Y\n", nullptr, true},
+    {"include_file", "INCLUDE,PART\nNEXT\n", nullptr, "%\nOMEGA=X*Y\n%\n", true},
+    {"bare_eval_block", "INCLUDE,PART\nNEXT\n", nullptr, "EVAL\n?OMEGA=X*Y\n", true},
+};
+
+TEST_F(EvalTest, EveryRoadThatStoresADefinitionIsAChange) {
+    for (const DefinitionRoad& c : kDefinitionRoads) {
+        SCOPED_TRACE(c.name);
+        initeval();
+        if (c.eva != nullptr) std::ofstream(dir / "decks/test.eva") << c.eva;
+        if (c.include != nullptr) std::ofstream(dir / "DECKS/PART.INC") << c.include;
+        deck(c.deck);
+        cflags.ISOLVD = 1;
+        const long before = csolst.NCALC;
+        ASSERT_EQ(read(), 0);
+        EXPECT_TRUE(chkfld("NEXT", 1));
+        EXPECT_EQ(cflags.ISOLVD, c.changes ? 0 : 1);
+        EXPECT_EQ(csolst.NCALC != before, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(at(2, 3, ifcompo("OMEGA")), 6.0);
+        }
+    }
+    // A field that assigns (the reader splits its fields at "=", so only a
+    // caller of evfield gives one).
+    initeval();
     cflags.ISOLVD = 1;
-    evpack("?1+1");
-    EXPECT_EQ(cflags.ISOLVD, 1);
-    evpack("A=1");
+    const long before = csolst.NCALC;
+    const int slot = ++clac1c.NEXPR;
+    calc1a.CALTXT(slot) = Chars<EXPR_TEXT>("A=3");
+    double v = 0.0;
+    ASSERT_TRUE(evfield(slot, v));
+    EXPECT_EQ(v, 3.0);
     EXPECT_EQ(cflags.ISOLVD, 0);
+    EXPECT_NE(csolst.NCALC, before);
+}
+
+// A query that assigns writes its value and is then a definition like any
+// other: logged, so that a replay of the log defines it too.
+TEST_F(EvalTest, QueryThatAssignsIsLoggedAsADefinition) {
+    cinout.LUIN = cinout.LUKBD;
+    evpack("?OMEGA=2*3");
+    evpack("?OMEGA+1");
+    EXPECT_TRUE(terminal_has(" OMEGA=2*3 =     6.00000")) << terminal();
+    EXPECT_TRUE(terminal_has(" OMEGA+1 =     7.00000")) << terminal();
+    EXPECT_EQ(file("decks/t.out"), "?OMEGA=2*3\n");
+    EXPECT_EQ(value_of("OMEGA"), 6.0);
+}
+
+// A history replay starts the store again from the session's start: the
+// definitions it forgets are replaced, a change; a store that had none to
+// forget is not changed.
+TEST_F(EvalTest, RestartingTheStoreForgetsDefinitionsAsAChange) {
+    const StoreMark start = mark_store();
+    cflags.ISOLVD = 1;
+    long before = csolst.NCALC;
+    restart_store(start);
+    EXPECT_EQ(cflags.ISOLVD, 1);
+    EXPECT_EQ(csolst.NCALC, before);
+    evpack("OMEGA=X");
+    cflags.ISOLVD = 1;
+    before = csolst.NCALC;
+    restart_store(start);
+    EXPECT_EQ(cflags.ISOLVD, 0);
+    EXPECT_NE(csolst.NCALC, before);
+    EXPECT_EQ(ifcompo("OMEGA"), 0);
 }
 
 TEST_F(EvalTest, RefusedLineLeavesTheStoreAndTheRunGoing) {
@@ -452,11 +529,16 @@ TEST_F(EvalTest, UserfLoadsThePointIntoThePredefinedVariables) {
     evpack("R=NEL+10*X+100*Y+1000*U2+10000*DU2DX+100000*DU2DY");
     const double u[2] = {0, 1}, ux[2] = {0, 2}, uy[2] = {0, 3};
     EXPECT_EQ(userf(4, 5, 6, u, ux, uy, ifcompo("R")), 4 + 50 + 600 + 1000 + 20000 + 300000);
-    // Components above NREQNS keep what they held.
+    // Components above NREQNS are zeros, whatever they held, and what an
+    // expression assigns them lasts one run.
     ceqsys.NREQNS = 1;
     const double v[1] = {9};
-    EXPECT_EQ(userf(0, 0, 0, v, v, v, ifcompo("U2")), 1.0);
+    for (const char* name : {"U2", "DU2DX", "DU2DY", "U4", "DU4DY"})
+        EXPECT_EQ(userf(0, 0, 0, v, v, v, ifcompo(name)), 0.0) << name;
     EXPECT_EQ(userf(0, 0, 0, v, v, v, ifcompo("U1")), 9.0);
+    evpack("U3=U3+1");
+    EXPECT_EQ(userf(0, 0, 0, v, v, v, ifcompo("U3")), 1.0);
+    EXPECT_EQ(userf(0, 0, 0, v, v, v, ifcompo("U3")), 1.0);
 }
 
 TEST_F(EvalTest, UnassignedVariableGivesZeroWithOneWarning) {

@@ -32,7 +32,8 @@ const StoreCase kStores[] = {
     {"a counter", {"N=N+1", "OMEGA=N"}, true},
     {"an assignment to a point variable", {"OMEGA=X", "X=7", "OMEGAX=X"}, false},
     {"a variable no expression assigns", {"OMEGA=K+Y"}, false},
-    {"a solution component beyond the equations, assigned later", {"OMEGA=U3", "U3=U3+1"}, true},
+    // Loaded with the point as zero, whatever the run before assigned it.
+    {"a solution component beyond the equations, assigned later", {"OMEGA=U3", "U3=U3+1"}, false},
     // Reads within the expression that assigns are taken as carried over,
     // wherever they stand in it: the runs agree here, but every request still
     // runs the store once per variable.
@@ -87,11 +88,11 @@ TEST_F(EvalTest, StoreChangeIsSeenAtTheNextRequest) {
     evpack("A=1");
     evpack("OMEGA=A");
     EXPECT_FALSE(store_carries_over());
-    // The same store under two equations: U2 becomes a point variable.
+    // U2 is a point variable under any number of equations (zero beyond them).
     evpack("OMEGAX=U2");
     evpack("U2=3");
     ceqsys.NREQNS = 1;
-    EXPECT_TRUE(store_carries_over());
+    EXPECT_FALSE(store_carries_over());
     ceqsys.NREQNS = 2;
     EXPECT_FALSE(store_carries_over());
 }

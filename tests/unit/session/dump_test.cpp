@@ -103,7 +103,8 @@ void expect_same(const Logical& a, const Logical& b) {
 
 
 // The problem a session chose: customised problem iprob of neq equations,
-// or (icustm 0) standard problem iprob.
+// or (icustm 0) standard problem iprob (1 ELASTICITY, 2 HEAT, 0 none), with
+// the equations and symmetry the choice sets.
 void choose_problem(int icustm, int iprob, int neq = 0) {
     cmode.ICUSTM = icustm;
     cmode.IPROB = iprob;
@@ -111,6 +112,8 @@ void choose_problem(int icustm, int iprob, int neq = 0) {
         custo.NCUST = iprob;
         custo.CUSNEQ(iprob) = neq;
     }
+    ceqsys.NREQNS = icustm == 1 ? neq : iprob == 1 ? 2 : iprob == 2 ? 1 : 0;
+    csymet.ISYMET = icustm == 0 && iprob == 2 ? 2 : 1;
 }
 
 //// fixture ////
@@ -265,24 +268,34 @@ TEST_F(DumpTest, RecoveryGivesBackTheMeshAndRenumbersTheDofsInStreamOrder) {
     const Logical before = logical_view();
     ASSERT_EQ(save("data/a.sav"), 0) << errors();
 
-    // Something else in the records meanwhile.
+    // Something else in the records meanwhile, and another problem chosen:
+    // one equation, symmetric, no coupling.
     MeshBuilder other(1, 1);
     ASSERT_EQ(other.build(), "");
     cflags = Cflags();
     cmshst.INOMSH = 1;
-    ceqsys.NREQNS = 1;
+    choose_problem(1, 2, 1);
+    ceqsys.MXEQNS = 1;
+    ceqsys.ICOUPL.fill(0);
 
     ASSERT_EQ(recover("data/a.sav"), 0) << errors();
     EXPECT_TRUE(database_consistent());
     expect_same(logical_view(), before);
     EXPECT_EQ(cmshst.INOMSH, 0);
     EXPECT_EQ(icolu.ICOLU, ICOLU_ROWS);
-    EXPECT_EQ(ceqsys.NREQNS, 3);
-    EXPECT_EQ(ceqsys.ICOUPL(2, 3), 23);
-    EXPECT_EQ(csymet.ISYMET, 2);
+    // The chosen problem keeps its equations and symmetry; the database is
+    // set up as a hand-over sets it up: every column carried, the first two
+    // equations coupled.
+    EXPECT_EQ(ceqsys.NREQNS, 1);
+    EXPECT_EQ(csymet.ISYMET, 1);
+    EXPECT_EQ(ceqsys.MXEQNS, MXEQNS_MAX);
+    EXPECT_EQ(ceqsys.ICOUPL(2, 1), 1);
+    EXPECT_EQ(ceqsys.ICOUPL(2, 3), 0);
     EXPECT_EQ(cbound.IBKIND(2), 7);
     EXPECT_EQ(cbound.IBKIND(50), 1);
-    EXPECT_EQ(cflags.ISOLVD, 1);
+    // The file's solution, of three equations, is not the chosen problem's.
+    EXPECT_EQ(cflags.ISOLVD, 0);
+    EXPECT_EQ(cflags.ISOLVR, 1);
     EXPECT_EQ(cflags.ISLVDF, 1);
     EXPECT_EQ(cslvdefs.ISLV(10), 110);
     EXPECT_EQ(cslvdefs.RSLV(3), 1.0);
@@ -405,7 +418,10 @@ void expect_synthetic_mesh() {
     EXPECT_EQ(celem.NICK(3, 2), 301);
     EXPECT_EQ(cpoint.NPDOF, 7);
     EXPECT_EQ(cnu.NU(7), 8);
-    EXPECT_EQ(ceqsys.ICOUPL(3, 2), 32);
+    // The coupling is the chosen problem's (ELASTICITY sets none), the
+    // first two equations coupled as a hand-over couples them.
+    EXPECT_EQ(ceqsys.ICOUPL(3, 2), 0);
+    EXPECT_EQ(ceqsys.ICOUPL(2, 1), 1);
     EXPECT_EQ(cbound.IBKIND(2), 7);
     EXPECT_EQ(cflags.IFLAG6, 5);
 }
@@ -424,12 +440,34 @@ TEST_F(DumpTest, ARecoveredSolutionIsCurrentOnlyUnderAProblemOfItsEquations) {
         cflags = Cflags();
         csolst.ISOLRN = 1;
         const long generation = csolst.NSOLVE;
+        const int chosen = ceqsys.NREQNS;
         ASSERT_EQ(recover("data/s.sav"), 0) << errors();
-        EXPECT_EQ(ceqsys.NREQNS, 2);
+        EXPECT_EQ(ceqsys.NREQNS, chosen);
         EXPECT_EQ(cflags.ISOLVD, c.isolvd) << c.icustm << " " << c.iprob;
         EXPECT_EQ(cflags.ISOLVR, 1);
         EXPECT_EQ(csolst.ISOLRN, 0);
         EXPECT_NE(csolst.NSOLVE, generation);
+    }
+}
+
+// A file that carries two columns leaves zeros in the others, whatever the
+// arrays held at the dof numbers the recovery gives; the database carries
+// every column afterwards, as a hand-over leaves it.
+TEST_F(DumpTest, ColumnsTheFileDoesNotCarryHoldZeros) {
+    Synthetic s;
+    s.MX = 2;
+    s.build().write("data/s.sav");
+    for (int k = 1; k <= MXEQNS_MAX; ++k)
+        for (int d = 1; d <= 6; ++d) cuold.UOLD(d, k) = cunew.UNEW(d, k) = -7.0;
+    ASSERT_EQ(recover("data/s.sav"), 0) << errors();
+    EXPECT_EQ(ceqsys.MXEQNS, MXEQNS_MAX);
+    const int first_dof[7] = {0, 1, 2, 5, 6, 3, 4};
+    for (int n = 1; n <= 6; ++n) {
+        const int d = first_dof[n];
+        for (int k = 1; k <= MXEQNS_MAX; ++k) {
+            EXPECT_EQ(cuold.UOLD(d, k), k <= 2 ? Synthetic::value(n, k, 1) : 0.0) << n << " " << k;
+            EXPECT_EQ(cunew.UNEW(d, k), k <= 2 ? Synthetic::value(n, k, 2) : 0.0) << n << " " << k;
+        }
     }
 }
 
@@ -449,9 +487,14 @@ TEST_F(DumpTest, TheEstimateAndSettingBlocksAreReadAndWrittenBack) {
     EXPECT_EQ(cslvdefs.RSLV(4), 1.0);
     EXPECT_EQ(cestdefs.ESTDEF(7), 21.0);
 
-    // SAVE writes the same stream, with the dofs of the stream order.
+    // SAVE writes the same stream, with the dofs of the stream order and
+    // the coupling of the chosen problem.
     ASSERT_EQ(save("data/back.sav"), 0) << errors();
     std::vector<double> expected = s.v;
+    for (int i = 1; i <= 4; ++i)
+        for (int j = 1; j <= 4; ++j)
+            expected[s.at["equations"] + 2 + static_cast<std::size_t>(4 * (i - 1) + j - 1)] =
+                i <= 2 && j <= 2 ? 1 : 0;
     const int first_dof[7] = {0, 1, 2, 5, 6, 3, 4};
     for (int n = 1; n <= 6; ++n)
         expected[s.at["nodptr"] + static_cast<std::size_t>(n - 1)] = first_dof[n];
