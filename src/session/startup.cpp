@@ -24,6 +24,7 @@
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/plot.hpp"
+#include "records/reset.hpp"
 #include "records/window.hpp"
 #include "session/cusmen.hpp"
 #include "session/problem_modules.hpp"
@@ -188,11 +189,15 @@ void mode() {
     config_error("");
 }
 
-void inithp() {
+void run_start_values() {
     cflags = Cflags();
     cestdefs.ESTDEF(2) = 0.0;
     cestdefs.ESTDEF(3) = 1.0;
     cestdefs.ESTDEF(4) = 0.0;
+}
+
+void inithp() {
+    run_start_values();
     wsize.WSIZE = 750.0;
     unitno();
     cnst();
@@ -352,8 +357,13 @@ void main_menu_options() {
     const StoreMark session_start = mark_store();
     constexpr int MAIN_MENU = 18;
     for (;;) {
-        // Loop head: a history replay restarts here.
-        if (cbinrec.IREPLY == 1) restart_store(session_start);
+        // Loop head: a history replay, and another project, start the run
+        // again here, from the state it started with.
+        if (cbinrec.IREPLY == 1) {
+            restart_run_state();
+            run_start_values();
+            restart_store(session_start);
+        }
         iodati.INDENT = 1;
         cbinrec.NXTREC = 1;
         cbinrec.IREPLY = 0;

@@ -7,6 +7,9 @@ namespace kavren {
 [[noreturn]] void kavren_main();
 // The start-up sequence.
 void inithp();
+// The values that start-up gives the state flags and the estimator's
+// defaults, which a run that starts again within the session takes again.
+void run_start_values();
 void unitno();
 // Installs the user stamp and the set look-up that the plots call.
 void install_plot_seams();
