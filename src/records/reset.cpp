@@ -82,7 +82,8 @@ void fresh_run_state() {
     // The solver, the estimator, the driver, the save file and the debug switches.
     fresh(surfc2, cwrksp, ciwork, cdesve, ciaele, cxkyk, celsize);
     fresh(cerrest, cerresi, cndimen, cexecute, cpreso, cbound, cslvdefs);
-    fresh(cmelemb, cdelemb1, cdelemb2, cblank, cxk, cestdbg, cerrcon, cerr1, cerrconb, cerrconc, cerr3);
+    fresh(cmelemb, cdelemb1, cdelemb2, cblank, cxk, cestdbg, cerrcon, cerr1, cerrconb, cerrconc,
+          cerr3);
     fresh(cbuff1, cbuff2, cdump, cstore);
     fresh(cdbg, cdbg1, surfc1);
 }

@@ -25,9 +25,9 @@ void reset_run();
 void restart_run_state();
 
 // The run under way in the process: 0 for the first, one more after each
-// reset_run and each restart_run_state. What a routine keeps outside the records for the rest of a run,
-// its registration with the debug switches (DebugSwitch), is taken afresh
-// when this changes.
+// reset_run and each restart_run_state. What a routine keeps outside the
+// records for the rest of a run, its registration with the debug switches
+// (DebugSwitch), is taken afresh when this changes.
 int run_number();
 
 }  // namespace kavren

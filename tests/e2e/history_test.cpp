@@ -118,8 +118,8 @@ TEST(History, ReplayOfNothingEmptiesTheLog) {
 
 //// a replay starts from the state the run started with ////
 
-const std::string kSolved = std::string(kNineNodeSquare) +
-                            "END\n%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\nSOLVE\nFRONTAL\n";
+const std::string kSolved =
+    std::string(kNineNodeSquare) + "END\n%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\nSOLVE\nFRONTAL\n";
 
 // H,2 after a deck that built a mesh, defined the exact solution and solved
 // replays STANDARD and HEAT only: SOLVE finds no mesh, and the exact solution

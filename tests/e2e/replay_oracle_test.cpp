@@ -226,7 +226,8 @@ std::vector<std::string> error_lines(const Run& r, const std::string& stem) {
 }
 
 bool ends_with(const std::vector<std::string>& all, const std::vector<std::string>& tail) {
-    return tail.size() <= all.size() && std::equal(tail.begin(), tail.end(), all.end() - static_cast<long>(tail.size()));
+    return tail.size() <= all.size() &&
+           std::equal(tail.begin(), tail.end(), all.end() - static_cast<long>(tail.size()));
 }
 
 // The listing of a fresh run after its banner and project prompt: what its deck and the typed
