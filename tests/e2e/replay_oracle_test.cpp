@@ -123,6 +123,11 @@ std::vector<Deck> decks() {
               "TWODIM,LASER=EA\nMESH\nREFINE,1\nPLOT,LASER=EB\nEND\nQUIT\n"),
          0,
          {"print/ea", "print/eb"}},
+        {"execute_adapts",
+         deck(solved + "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nERREST\nADAPTH\nSOLVE\nERREST\n"
+                       "DISERR=2,LASER=D\nQUIT\n"),
+         0,
+         {"print/d"}},
         {"execute_typed_with_refusals",
          deck(square + "END\n" + omega + "EXECUTE\n",
               "NDIMEN=3\nNDIMEN=2\nNRBREAKS=-1\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n")},
