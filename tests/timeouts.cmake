@@ -26,7 +26,9 @@ set(KAVREN_SLOW_TESTS
     Storage.RecoveredDataSavedAgainIsAFixedPoint
     SaveScenario.SavingWhatWasRecoveredIsAFixedPoint
     Capacity.ElementSlotsRunOutAndTheLargestMeshSolvesSavesAndRecovers
-    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn)
+    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn
+    # Ten runs of the program, each saving and recovering: 32 s at load 6.
+    CommandLog/HistoryRestart.GivesTheRunOfItsLines/storage)
 foreach(test IN LISTS KAVREN_SLOW_TESTS)
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)
 endforeach()

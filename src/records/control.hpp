@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records/limits.hpp"
 #include "support/array.hpp"
@@ -43,6 +44,9 @@ struct Cpname {
 struct Cflnam {
     Arr1<std::string, 5> FLNAM;  // 1 deck, 2 error file, 4 default save file, 5 command log
     int IOPEN = 0;               // 1 once the project's files are open
+    // The projects opened in this run, by the stem of their files' names: a
+    // project opened again is rebuilt from its log, and its deck not read again.
+    std::vector<std::string> OPENED;
 };
 
 // State flags of the solution and the estimate.

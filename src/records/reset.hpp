@@ -12,10 +12,22 @@ namespace kavren {
 // `cnsti1d` build once and no run changes, stay. Open files stay open.
 void reset_run();
 
+// Returns what the commands of a run build to its value at program start, as
+// reset_run does, for a run that starts again within the session (a history
+// replay, another project): the problem chosen, the state flags, the mesh
+// database and the generator, the solutions, errors and estimates, what the
+// plots keep, the solver's and the driver's records and the debug switches.
+// What stays: the command language and the reader, the history, the
+// configuration (the mode and the customised problems), the project's names,
+// the user stamp's name, the window with its menus and plot scale, and the
+// calculator's store and the evaluator's tables, which a replay starts again
+// from its own mark. Open files stay open.
+void restart_run_state();
+
 // The run under way in the process: 0 for the first, one more after each
-// reset_run. What a routine keeps outside the records for the rest of a run,
-// its registration with the debug switches (DebugSwitch), is taken afresh
-// when this changes.
+// reset_run and each restart_run_state. What a routine keeps outside the
+// records for the rest of a run, its registration with the debug switches
+// (DebugSwitch), is taken afresh when this changes.
 int run_number();
 
 }  // namespace kavren

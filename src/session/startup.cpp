@@ -1,8 +1,12 @@
 #include "session/startup.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "control/command_area.hpp"
 #include "control/echo.hpp"
@@ -24,6 +28,7 @@
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/plot.hpp"
+#include "records/reset.hpp"
 #include "records/window.hpp"
 #include "session/cusmen.hpp"
 #include "session/problem_modules.hpp"
@@ -188,11 +193,15 @@ void mode() {
     config_error("");
 }
 
-void inithp() {
+void run_start_values() {
     cflags = Cflags();
     cestdefs.ESTDEF(2) = 0.0;
     cestdefs.ESTDEF(3) = 1.0;
     cestdefs.ESTDEF(4) = 0.0;
+}
+
+void inithp() {
+    run_start_values();
     wsize.WSIZE = 750.0;
     unitno();
     cnst();
@@ -244,50 +253,57 @@ void install_plot_seams() {
     };
 }
 
-void opfil() {
-    std::string name = "deck";
-    bool word = iodati.ITYPE(1) == FT_WORD;
-    // The project's files take its whole name, however long.
-    if (word) name = field_text(1);
-    lower(name);
-    cpname.PRJNAM = Word8(name);
-    std::string stem = name;
-    if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".com") == 0)
-        stem.resize(stem.size() - 4);
+namespace {
 
-    if (word) {
-        std::string deck = "decks/" + stem + ".com";
-        // The deck is only read: a read-only deck is used as it is.
-        if (units::open_text(LUDECK, deck, units::Open::read_create)) {
-            cinout.LUIN = LUDECK;
-        } else if (report_not_regular("NO DECK READ")) {
-            // As a deck that cannot be read: the commands come from the
-            // keyboard, and the project keeps its name.
-            cinout.LUIN = cinout.LUKBD;
-        } else {
-            cinout.LUIN = cinout.LUKBD;
-            ffldou(0, MSG_ERROR, "** UNKNOWN DECK NAME **");
-            ffldou(0, MSG_LIST, "** DEFAULT NAME TAKEN    DECK.COM");
-            stem = "deck";
-        }
-    } else {
-        cinout.LUIN = cinout.LUKBD;
-    }
-    // DATABASE back to the project that is open keeps its files open: the log
-    // and the error file go on after what the session wrote before, so that
-    // the log still replays the whole session.
-    const bool same_project = cflnam.IOPEN == 1 && cflnam.FLNAM(5) == "decks/" + stem + ".out";
+std::string log_of(const std::string& stem) {
+    return "decks/" + stem + ".out";
+}
+
+bool project_is_open(const std::string& stem) {
+    return cflnam.IOPEN == 1 && cflnam.FLNAM(5) == log_of(stem);
+}
+
+bool opened_in_this_run(const std::string& stem) {
+    const std::vector<std::string>& opened = cflnam.OPENED;
+    return std::find(opened.begin(), opened.end(), stem) != opened.end();
+}
+
+// True when the records come from the deck now, or from an include file that
+// the deck named: the deck is then being read, and goes on after them.
+bool deck_is_read() {
+    if (!units::is_open(LUDECK)) return false;
+    if (cinout.LUIN == LUDECK) return true;
+    const std::vector<InputFile>& chain = creadst.CHAIN;
+    return !chain.empty() && chain.front().back == LUDECK && reading_file_of_chain(cinout.LUIN);
+}
+
+// True when path names the deck being read, under whatever name (a link).
+bool deck_being_read(const std::string& path) {
+    if (!deck_is_read()) return false;
+    std::error_code ec;
+    return std::filesystem::equivalent(path, units::path_of(LUDECK), ec);
+}
+
+// Opens the project's log, history, error file and data/front. A project
+// opened for the first time in the run writes its log and error file from
+// their beginning, replacing what an earlier run left; one opened again goes
+// on after what its error file holds (its log is rewritten by the replay that
+// rebuilds it, line by line as it was).
+void open_project_files(const std::string& stem, bool again) {
     cflnam.FLNAM(1) = "decks/" + stem + ".com";
-    cflnam.FLNAM(5) = "decks/" + stem + ".out";
+    cflnam.FLNAM(5) = log_of(stem);
     cflnam.FLNAM(2) = "decks/" + stem + ".err";
     cflnam.FLNAM(4) = "data/" + stem + ".sav";
-
-    if (same_project) return;
     const std::string& log = cflnam.FLNAM(5);
     if (!units::open_text(cinout.LUECHO, log, units::Open::create)) open_failure(log);
     if (!units::open_direct(cinout.LUHIST, "for50", HISTORY_RECLEN)) open_failure("for50");
     const std::string& err = cflnam.FLNAM(2);
     if (!units::open_text(cinout.LUERR, err, units::Open::create)) open_failure(err);
+    if (again) {
+        // Read to its end, so that the next line is written after it.
+        std::vector<std::string> lines;
+        units::read_data_lines(cinout.LUERR, lines);
+    }
     if (!units::open_direct(LUFRONT, "data/front", 8)) open_failure("data/front");
     // The project's files: the log, the history and the error file are the
     // record of the run, and data/front the solver's. A failure to write one
@@ -297,6 +313,114 @@ void opfil() {
     units::report_failures(cinout.LUERR);
     units::report_failures(LUFRONT);
     cflnam.IOPEN = 1;
+    if (!opened_in_this_run(stem)) cflnam.OPENED.push_back(stem);
+}
+
+// The lines of a project's log, read back whole (a log holds lines of at
+// most 80 columns). A log that cannot be read is said, and gives no lines:
+// the project then starts again from the state the run started with.
+std::vector<std::string> read_log(const std::string& log) {
+    static constexpr const char* kAgain = "THE PROJECT STARTS AGAIN FROM THE BEGINNING";
+    std::vector<std::string> lines;
+    const int lun = cinout.LUSCR1;
+    if (units::open_text(lun, log, units::Open::existing))
+        read_data_file(lun, lines, kAgain);
+    else
+        ffldou(0, MSG_ERROR, "*** " + log + " CANNOT BE READ: " + kAgain);
+    return lines;
+}
+
+// A project opened before in this run: its files open again, and its log is
+// replayed as a history replay replays the history, from the state that the
+// run started with, so that the project is as it was left. The deck is not
+// read again, since the log holds what it did; input then goes on at the
+// keyboard.
+void return_to(const std::string& stem) {
+    if (deck_is_read()) units::close(LUDECK);
+    std::vector<std::string> lines = read_log(log_of(stem));
+    open_project_files(stem, true);
+    // The replay writes the log again, line by line as it is read.
+    units::truncate(cinout.LUECHO);
+    replay.lines = std::move(lines);
+    replay.next = 0;
+    cbinrec.LSTREC = static_cast<int>(replay.lines.size());
+    cinout.LUIN = cinout.LUHIST;
+    cbinrec.IREPLY = 1;
+}
+
+// Opens the deck of a project opened for the first time in the run and makes
+// it the input. Returns the stem the project's files take: "deck" when the
+// deck cannot be opened.
+std::string open_deck(std::string stem) {
+    const std::string deck = "decks/" + stem + ".com";
+    // The deck is only read: a read-only deck is used as it is.
+    if (units::open_text(LUDECK, deck, units::Open::read_create)) {
+        cinout.LUIN = LUDECK;
+    } else if (report_not_regular("NO DECK READ")) {
+        // As a deck that cannot be read: the commands come from the
+        // keyboard, and the project keeps its name.
+        cinout.LUIN = cinout.LUKBD;
+    } else {
+        cinout.LUIN = cinout.LUKBD;
+        ffldou(0, MSG_ERROR, "** UNKNOWN DECK NAME **");
+        ffldou(0, MSG_LIST, "** DEFAULT NAME TAKEN    DECK.COM");
+        stem = "deck";
+    }
+    return stem;
+}
+
+// The first field as a project name: a word that begins with a letter (a
+// number, E1 or 12, names no file; quoted, "E1" is a word).
+bool project_name_sound() {
+    if (iodati.ITYPE(1) != FT_WORD) return false;
+    const std::string name = field_text(1);
+    return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
+}
+
+}  // namespace
+
+void opfil() {
+    // The project's files take its whole name, however long.
+    std::string name = field_text(1);
+    lower(name);
+    std::string stem = name;
+    if (stem.size() >= 4 && stem.compare(stem.size() - 4, 4, ".com") == 0)
+        stem.resize(stem.size() - 4);
+
+    // The project that is open stays as it is: its deck is not read again,
+    // which from the deck itself would read it for ever.
+    if (project_is_open(stem)) {
+        ffldou(0, MSG_ERROR, "** PROJECT " + name + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
+        return;
+    }
+    const bool switching = cflnam.IOPEN == 1;
+    if (opened_in_this_run(stem)) {
+        cpname.PRJNAM = Word8(name);
+        return_to(stem);
+        return;
+    }
+    const std::string deck = "decks/" + stem + ".com";
+    if (deck_being_read(deck)) {
+        ffldou(0, MSG_ERROR,
+               "** DECK " + deck + " IS BEING READ: PROJECT " + name + " NOT OPENED **");
+        return;
+    }
+    cpname.PRJNAM = Word8(name);
+    const std::string asked = stem;
+    stem = open_deck(stem);
+    if (stem != asked && (project_is_open(stem) || opened_in_this_run(stem))) {
+        // The default project "deck", open or opened before.
+        if (!project_is_open(stem)) return_to(stem);
+        return;
+    }
+    open_project_files(stem, false);
+    // Another project starts from the state that the run started with: the
+    // main menu starts the run again, and then reads the deck.
+    if (switching) {
+        replay.lines.clear();
+        replay.next = 0;
+        cbinrec.IREPLY = 1;
+    }
 }
 
 void datab() {
@@ -312,6 +436,14 @@ void datab() {
         }
         if (chkfld("?", 1)) {
             help(0);
+            continue;
+        }
+        // The end of the input asks again, at the keyboard: the keyboard's
+        // own end ends the run at that read.
+        if (ierr == 1) continue;
+        if (!project_name_sound()) {
+            ffldou(0, MSG_ERROR,
+                   "** A PROJECT NAME MUST BEGIN WITH A LETTER: " + record_first_field() + " **");
             continue;
         }
         opfil();
@@ -352,8 +484,13 @@ void main_menu_options() {
     const StoreMark session_start = mark_store();
     constexpr int MAIN_MENU = 18;
     for (;;) {
-        // Loop head: a history replay restarts here.
-        if (cbinrec.IREPLY == 1) restart_store(session_start);
+        // Loop head: a history replay, and another project, start the run
+        // again here, from the state it started with.
+        if (cbinrec.IREPLY == 1) {
+            restart_run_state();
+            run_start_values();
+            restart_store(session_start);
+        }
         iodati.INDENT = 1;
         cbinrec.NXTREC = 1;
         cbinrec.IREPLY = 0;

@@ -7,6 +7,9 @@ namespace kavren {
 [[noreturn]] void kavren_main();
 // The start-up sequence.
 void inithp();
+// The values that start-up gives the state flags and the estimator's
+// defaults, which a run that starts again within the session takes again.
+void run_start_values();
 void unitno();
 // Installs the user stamp and the set look-up that the plots call.
 void install_plot_seams();
@@ -14,7 +17,9 @@ void install_plot_seams();
 void mode();
 // Asks for a project name and opens the project.
 void datab();
-// Builds the project's file names from the last record and opens the files.
+// Opens the project named by the last record: its files, and its deck as the
+// input, when it is new to the run; rebuilt from its log (a replay) when it
+// was opened before; refused when it is open, or its deck is being read.
 void opfil();
 // The main menu's option list (command mode).
 void main_menu_options();

@@ -194,13 +194,15 @@ TEST(Project, WordWithComExtensionNamesTheFiles) {
     EXPECT_TRUE(r.exists("data/front"));
 }
 
-TEST(Project, NumberAsNameGivesDefaultDeckAndKeyboard) {
+TEST(Project, NumberAsNameIsRefusedAndAskedAgain) {
     Project p;
-    p.input = "42\n# typed\nEND\n";
+    p.input = "42\njob\n# typed\nEND\n";
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(r.lines("decks/deck.out"), (std::vector<std::string>{"# TYPED", "END"})) << show(r);
-    EXPECT_FALSE(r.exists("decks/deck.com"));
+    EXPECT_TRUE(contains_line(r.out_lines(), " ** A PROJECT NAME MUST BEGIN WITH A LETTER: 42 **"))
+        << show(r);
+    EXPECT_EQ(r.lines("decks/job.out"), (std::vector<std::string>{"# TYPED", "END"})) << show(r);
+    EXPECT_FALSE(r.exists("decks/deck.out"));
 }
 
 TEST(Project, EndBeforeTheFirstProjectIsRefused) {
@@ -493,14 +495,14 @@ INSTANTIATE_TEST_SUITE_P(Foundation, ClosedStream,
 
 TEST(ClosedStream, ClosedStandardInputReadsAsItsEnd) {
     // config.sys must not become the keyboard: the project prompt meets the
-    // end of input, takes the default name, and the next read ends the run.
+    // end of input, asks again, and that read ends the run before any
+    // project is open.
     auto r = run_through_shell(project_with_deck("END\n"), "exec \"$0\" <&-");
     EXPECT_FALSE(r.timed_out) << show(r);
     EXPECT_EQ(r.status, 1) << show(r);
-    EXPECT_TRUE(r.exists("decks/deck.out")) << show(r);
+    EXPECT_FALSE(r.exists("decks/deck.out")) << show(r);
     EXPECT_FALSE(r.exists("decks/mode.out")) << show(r);
-    EXPECT_EQ(r.last_line("decks/deck.err"), "       TERMINATION OCCURED IN ROUTINE--FFLDIN")
-        << show(r);
+    EXPECT_TRUE(contains_text(r.err, "       TERMINATION OCCURED IN ROUTINE--FFLDIN")) << show(r);
 }
 
 //// project names of any length ////

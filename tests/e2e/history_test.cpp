@@ -1,7 +1,7 @@
 // End-to-end runs of the history and its replays: H,n over an evaluator file,
-// an exact solution replayed again and again, H,-n that replays nothing, the
-// log of an evaluator file run as a deck, and random sessions replayed at
-// random places.
+// an exact solution replayed again and again, H,-n that replays nothing, a
+// replay that starts from the state the run started with, the log of an
+// evaluator file run as a deck, and random sessions replayed at random places.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "replay_oracle.hpp"
 #include "runner.hpp"
+#include "square_deck.hpp"
 
 namespace kavren::e2e {
 namespace {
@@ -113,6 +115,75 @@ TEST(History, ReplayOfNothingEmptiesTheLog) {
         EXPECT_EQ(r.file("decks/job.out"), "") << show(r);
     }
 }
+
+//// a replay starts from the state the run started with ////
+
+const std::string kSolved =
+    std::string(kNineNodeSquare) + "END\n%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\nSOLVE\nFRONTAL\n";
+
+// H,2 after a deck that built a mesh, defined the exact solution and solved
+// replays STANDARD and HEAT only: SOLVE finds no mesh, and the exact solution
+// is gone, as in a run of those two records.
+TEST(History, ReplayKeepsNothingOfTheDiscardedRecords) {
+    Project p;
+    p.files["decks/job.com"] = kSolved;
+    p.input = "job\nH,2\nSOLVE\nFRONTAL\n%\n?OMEGA\n%\nEND\nEND\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto out = r.out_lines();
+    EXPECT_TRUE(contains_line(out, " *** NO MESH HAS BEEN DEFINED: USE GEOMETRY FIRST ***"))
+        << show(r);
+    EXPECT_FALSE(contains_text(r.out, "NOTHING HAS BEEN CHANGED")) << show(r);
+    EXPECT_TRUE(contains_line(out, " OMEGA =    0.000000E+00")) << show(r);
+    const std::vector<std::string> log = {"STANDARD", "HEAT", "   SOLVE", "      FRONTAL", "%",
+                                          "%",        "END",  "END",      "END"};
+    EXPECT_EQ(r.lines("decks/job.out"), log) << show(r);
+    const ReplayCheck c = check_replay(p);
+    EXPECT_TRUE(c.skipped.empty()) << c.skipped;
+    EXPECT_TRUE(c.faults.empty()) << describe(c);
+}
+
+struct RedrawCase {
+    const char* name;
+    std::string deck;  // draws print/p1, then print/p2 with other settings, and ends in a comment
+};
+
+void PrintTo(const RedrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReplayRedraws : public ::testing::TestWithParam<RedrawCase> {};
+
+// H,-1 drops the comment and draws both plots again, each as the session
+// drew it first: the settings of the second are not those of the first.
+TEST_P(ReplayRedraws, EachPlotAsItWasDrawn) {
+    Project p;
+    p.files["decks/job.com"] = GetParam().deck;
+    p.input = "job\nEND\n";
+    auto first = run_kavren(p);
+    ASSERT_EQ(first.status, 0) << show(first);
+    ASSERT_TRUE(first.exists("print/p1") && first.exists("print/p2")) << show(first);
+    p.input = "job\nH,-1\nEND\n";
+    auto again = run_kavren(p);
+    ASSERT_EQ(again.status, 0) << show(again);
+    EXPECT_EQ(again.file("print/p1"), first.file("print/p1")) << show(again);
+    EXPECT_EQ(again.file("print/p2"), first.file("print/p2")) << show(again);
+    auto log = first.lines("decks/job.out");
+    log.erase(log.end() - 2);  // the comment
+    EXPECT_EQ(again.lines("decks/job.out"), log) << show(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    History, ReplayRedraws,
+    ::testing::Values(
+        RedrawCase{"mesh_zoomed",
+                   std::string(kNineNodeSquare) +
+                       "MESH\nPLOT\nELEMENT,LASER=P1\nPLOT\nELEMENT,ZOOM,0,0,0.5,0.5,LASER=P2\n"
+                       "END\nEND\nEND\nEND\n# NOTE\n"},
+        RedrawCase{"contour_divided", kSolved + "POST\nSOLUTION\nTWODIM\nLASER=P1\n"
+                                                "DIVISION=1,LASER=P2\nEND\nEND\nEND\nEND\nEND\n"
+                                                "# NOTE\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 //// the log of an evaluator file replays to itself ////
 

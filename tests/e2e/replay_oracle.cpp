@@ -34,10 +34,8 @@ std::map<std::string, fs::path> files_under(const fs::path& dir) {
     return files;
 }
 
-// The project whose log the session wrote: the one decks/<stem>.out that the run made or
-// changed. Empty when there is none, and when there are several (DATABASE to another
-// project), with why in skipped.
-std::string logged_stem(const Project& project, const Run& session, std::string& skipped) {
+// The projects whose logs the session wrote: each decks/<stem>.out that the run made or changed.
+std::vector<std::string> logged_stems(const Project& project, const Run& session) {
     std::vector<std::string> stems;
     for (const auto& [rel, path] : files_under(session.dir / "decks")) {
         if (rel.size() <= 4 || rel.compare(rel.size() - 4, 4, ".out") != 0) continue;
@@ -46,9 +44,7 @@ std::string logged_stem(const Project& project, const Run& session, std::string&
         if (given != project.files.end() && given->second == read_whole(path)) continue;
         stems.push_back(rel.substr(0, rel.size() - 4));
     }
-    if (stems.empty()) skipped = "the session wrote no command log";
-    if (stems.size() > 1) skipped = "the session wrote the logs of several projects";
-    return stems.size() == 1 ? stems.front() : std::string();
+    return stems;
 }
 
 // The line of standard input that named the project of stem, as the session gave it; the stem
@@ -113,7 +109,9 @@ bool replays_history(const Project& project) {
     return false;
 }
 
-void compare_files(const ReplayCheck& c, bool history_replayed, std::vector<std::string>& faults) {
+// others_wrote: the session wrote files that the replay of one log does not (a history replay
+// discarded the commands that wrote them, or another project wrote them).
+void compare_files(const ReplayCheck& c, bool others_wrote, std::vector<std::string>& faults) {
     const std::string deck = "decks/" + c.stem;
     // The deck differs by design, the log and the error file are compared on their own, the
     // history holds the echo of the log, and TAPE10 the shell's answers of the stamp.
@@ -127,7 +125,7 @@ void compare_files(const ReplayCheck& c, bool history_replayed, std::vector<std:
         if (apart.count(rel) != 0) continue;
         const auto ia = a.find(rel), ib = b.find(rel);
         if (ib == b.end()) {
-            if (!history_replayed) faults.push_back("the replay did not write " + rel);
+            if (!others_wrote) faults.push_back("the replay did not write " + rel);
         } else if (ia == a.end()) {
             faults.push_back("the replay wrote " + rel + ", which the session did not");
         } else if (!same_file(ia->second, ib->second)) {
@@ -136,9 +134,12 @@ void compare_files(const ReplayCheck& c, bool history_replayed, std::vector<std:
     }
 }
 
-void compare_logs(const ReplayCheck& c, std::vector<std::string>& faults) {
+// ended: the replay read an END given after the log, which its log holds last.
+void compare_logs(const ReplayCheck& c, bool ended, std::vector<std::string>& faults) {
     const std::string log = "decks/" + c.stem + ".out";
-    const std::vector<std::string> a = c.session.lines(log), b = c.replay.lines(log);
+    const std::vector<std::string> a = c.session.lines(log);
+    std::vector<std::string> b = c.replay.lines(log);
+    if (ended) b.pop_back();
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         if (a[i] != b[i]) {
@@ -196,42 +197,84 @@ void compare_listings(const ReplayCheck& c, std::vector<std::string>& faults) {
                          "session's " + std::to_string(a.size()));
 }
 
-}  // namespace
-
-ReplayCheck check_replay(const Project& project, int timeout_seconds) {
-    ReplayCheck c;
+// Runs the session of the project into c.session; the projects whose logs it wrote, none
+// with why in c.skipped when it gives no log to replay.
+std::vector<std::string> run_session(const Project& project, int timeout_seconds, ReplayCheck& c) {
     // Files that cannot be written, or a deck that is no file, make no log to replay.
     if (!project.full_files.empty() || project.file_size_limit >= 0 || !project.links.empty()) {
         c.skipped = "the project's files are not all plain files";
-        return c;
+        return {};
     }
     c.session = run_kavren(project, timeout_seconds);
     if (c.session.timed_out) {
         c.skipped = "the session did not end";
-        return c;
+        return {};
     }
-    c.stem = logged_stem(project, c.session, c.skipped);
-    if (c.stem.empty()) return c;
+    std::vector<std::string> stems = logged_stems(project, c.session);
+    if (stems.empty()) c.skipped = "the session wrote no command log";
+    return stems;
+}
+
+// An END record as the log holds it, at any level.
+bool end_record(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first != std::string::npos && line.compare(first, std::string::npos, "END") == 0;
+}
+
+// Replays the log of stem, which the session wrote, and compares the replay with the session;
+// several: the session wrote the logs of other projects too. Then a project may be one that
+// the session left for another, whose log does not end the run: the replay is given an END
+// after the log, and when it reads it, its status says nothing of the session's.
+void replay_log(const Project& project, bool several, ReplayCheck& c, int timeout_seconds) {
     Project replay = project;
     replay.files["decks/" + c.stem + ".com"] = c.session.file("decks/" + c.stem + ".out");
-    replay.input = project_line(project.input, c.stem) + "\n";
+    replay.input = project_line(project.input, c.stem) + "\n" + (several ? "END\n" : "");
     c.replay = run_kavren(replay, timeout_seconds);
-    if (c.replay.status != c.session.status)
+    const std::string log = "decks/" + c.stem + ".out";
+    const std::vector<std::string> a = c.session.lines(log), b = c.replay.lines(log);
+    const bool left = several && b.size() == a.size() + 1 && end_record(b.back());
+    if (!left && c.replay.status != c.session.status)
         c.faults.push_back("the replay ended with status " + std::to_string(c.replay.status) +
                            ", the session with " + std::to_string(c.session.status));
-    compare_files(c, replays_history(project), c.faults);
+    compare_files(c, several || replays_history(project), c.faults);
     compare_errors(c, c.faults);
-    compare_logs(c, c.faults);
-    // The listings compare when the session ran its deck alone and refused and listed nothing:
-    // one typed at the keyboard showed what a deck does not (messages, option lists), and a
-    // record refused, "?" or H, none of which is logged, show what a log without them does not
-    // (an answer, a level's menu again, a syntax dump).
+    compare_logs(c, left, c.faults);
+    // The listings compare when the session ran its deck alone (one project) and refused and
+    // listed nothing: one typed at the keyboard showed what a deck does not (messages, option
+    // lists), and a record refused, "?" or H, none of which is logged, show what a log without
+    // them does not (an answer, a level's menu again, a syntax dump).
     const std::vector<std::string> out = c.session.out_lines();
-    if (project.input == replay.input &&
+    if (!several && project.input == replay.input &&
         std::find(out.begin(), out.end(), " RETYPE COMMAND") == out.end() &&
         std::find_if(out.begin(), out.end(), history_line) == out.end())
         compare_listings(c, c.faults);
+}
+
+}  // namespace
+
+ReplayCheck check_replay(const Project& project, int timeout_seconds) {
+    ReplayCheck c;
+    const std::vector<std::string> stems = run_session(project, timeout_seconds, c);
+    if (stems.size() > 1) c.skipped = "the session wrote the logs of several projects";
+    if (stems.size() != 1) return c;
+    c.stem = stems.front();
+    replay_log(project, false, c, timeout_seconds);
     return c;
+}
+
+std::vector<ReplayCheck> check_projects(const Project& project, int timeout_seconds) {
+    ReplayCheck session;
+    const std::vector<std::string> stems = run_session(project, timeout_seconds, session);
+    if (stems.empty()) return {session};
+    std::vector<ReplayCheck> checks;
+    for (const std::string& stem : stems) {
+        ReplayCheck c;
+        c.session = session.session;
+        c.stem = stem;
+        replay_log(project, stems.size() > 1, c, timeout_seconds);
+        checks.push_back(std::move(c));
+    }
+    return checks;
 }
 
 std::string describe(const ReplayCheck& c) {

@@ -17,6 +17,10 @@
 // 4. The replay's log must be the session's log, line for line.
 // 5. When the session ran its deck alone and refused and listed nothing, the replay must print
 //    the same listing, its numbers included.
+//
+// A session that opens several projects (DATABASE) writes a log for each: check_projects replays
+// each of them, from the files the session started with, and compares it with the session as
+// above, except that the session may hold files that the other projects wrote.
 #pragma once
 
 #include <string>
@@ -36,6 +40,11 @@ struct ReplayCheck {
 
 // Runs the project, then its log as its deck, and compares the two runs.
 ReplayCheck check_replay(const Project& project, int timeout_seconds = 60);
+
+// Runs the project, then the log of every project the session opened as that project's deck,
+// and compares each with the session: one check a log, in the order of the logs' names (none
+// when the session wrote no log; the first check's skipped then says why).
+std::vector<ReplayCheck> check_projects(const Project& project, int timeout_seconds = 60);
 
 // The faults, and the session's and replay's logs, for a failure message.
 std::string describe(const ReplayCheck& check);

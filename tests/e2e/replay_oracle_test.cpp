@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,7 +112,7 @@ std::vector<Deck> decks() {
          0,
          {"print/m1", "print/m2", "print/m3"}},
         {"post_plots",
-         deck(solved + "POST\nSOLUTION\nTWODIM\nLASER=P1\nZOOM,0,0,0.5,0.5,LASER=P2\nEND\n"
+         deck(solved + "POST\nSOLUTION\nTWODIM\nLASER=P1\nZOOM,0,0,0.5,0.5,DIVISION=1,LASER=P2\nEND\n"
                        "TRIDIM\nLASER=P3\nEND\nCOMPONENT=1\nVECTOR\nLASER=P4\nEND\nEND\n"
                        "MESH\nPLOT\nELEMENT,LASER=P5\nEND\nEND\nEND\nQUIT\n"),
          0,
@@ -121,6 +123,11 @@ std::vector<Deck> decks() {
               "TWODIM,LASER=EA\nMESH\nREFINE,1\nPLOT,LASER=EB\nEND\nQUIT\n"),
          0,
          {"print/ea", "print/eb"}},
+        {"execute_adapts",
+         deck(solved + "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nERREST\nADAPTH\nSOLVE\nERREST\n"
+                       "DISERR=2,LASER=D\nQUIT\n"),
+         0,
+         {"print/d"}},
         {"execute_typed_with_refusals",
          deck(square + "END\n" + omega + "EXECUTE\n",
               "NDIMEN=3\nNDIMEN=2\nNRBREAKS=-1\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n")},
@@ -140,7 +147,7 @@ std::vector<Deck> decks() {
          0,
          {"output.grid"}},
         {"database_back_to_the_same_project",
-         deck("", square + "END\nEND\nDATABASE\njob\nSTANDARD\nHEAT\n" + omega +
+         deck("", square + "END\nEND\nEND\nDATABASE\njob\nSTANDARD\nHEAT\n" + omega +
                       "SOLVE\nFRONTAL\nSTORAGE\nSAVE\nEND\nEND\nQUIT\n"),
          0,
          {"data/job.sav"}},
@@ -182,6 +189,150 @@ TEST_P(LogReplay, GivesTheSessionAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(CommandLog, LogReplay, ::testing::ValuesIn(decks()),
+                         [](const ::testing::TestParamInfo<Deck>& i) { return i.param.name; });
+
+//// a history replay starts the run again ////
+
+std::string trimmed(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+std::string joined(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+    std::string text;
+    for (std::size_t i = from; i < to && i < lines.size(); ++i) text += lines[i] + "\n";
+    return text;
+}
+
+// The project's name: the first line of its standard input.
+std::string stem_of(const Project& p) {
+    std::string stem = p.input.substr(0, p.input.find('\n'));
+    for (char& ch : stem) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return stem;
+}
+
+// The lines of the log after which H can still be typed: up to the record that ended the
+// session, and before EXECUTE, which never returns and replays nothing.
+std::size_t lines_before_h(const std::vector<std::string>& log) {
+    std::size_t j = log.size();
+    if (j > 0 && (log.back() == "END" || trimmed(log.back()) == "QUIT")) --j;
+    for (std::size_t i = 0; i < j; ++i)
+        if (trimmed(log[i]) == "EXECUTE") j = i;
+    return j;
+}
+
+// The error lines of a run's error file.
+std::vector<std::string> error_lines(const Run& r, const std::string& stem) {
+    std::vector<std::string> lines;
+    for (const std::string& l : r.lines("decks/" + stem + ".err"))
+        if (trimmed(l) != "") lines.push_back(l);
+    return lines;
+}
+
+bool ends_with(const std::vector<std::string>& all, const std::vector<std::string>& tail) {
+    return tail.size() <= all.size() &&
+           std::equal(tail.begin(), tail.end(), all.end() - static_cast<long>(tail.size()));
+}
+
+// The listing of a fresh run after its banner and project prompt: what its deck and the typed
+// lines gave, with the end of the deck left out.
+std::vector<std::string> after_prompt(const Run& r) {
+    std::vector<std::string> lines = r.out_lines();
+    const auto prompt = std::find(lines.begin(), lines.end(), "  ENTER:     PROJECT_NAME");
+    std::vector<std::string> kept;
+    bool deck_ended = false;
+    for (auto it = prompt == lines.end() ? lines.begin() : prompt + 1; it != lines.end(); ++it) {
+        if (!deck_ended && *it == " +++++++++++++ END OF INPUT FILE ++++++++++++++") {
+            deck_ended = true;
+            continue;
+        }
+        kept.push_back(*it);
+    }
+    return kept;
+}
+
+// The files a run left, by their paths, but the project's deck, log and error file, the
+// history and the stamp's answers.
+std::map<std::string, std::string> files_left(const Run& r, const std::string& stem) {
+    const std::set<std::string> apart = {"decks/" + stem + ".com", "decks/" + stem + ".out",
+                                         "decks/" + stem + ".err", "for50", "TAPE10"};
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(r.dir)) {
+        const std::string rel = fs::relative(e.path(), r.dir).generic_string();
+        if (e.is_regular_file() && apart.count(rel) == 0) files[rel] = r.file(rel);
+    }
+    return files;
+}
+
+// H,n typed after the log's first lines, then the log's lines from a later line k+1: the
+// replay and what follows it.
+struct Cut {
+    std::size_t n, k;
+};
+
+// The cuts of a log of which H can be typed after the first j lines: the choice of the problem
+// alone (the first two lines), then the log's lines from its first SOLVE, where the discarded
+// lines had built a mesh and solved; half the log, then its other half, or its last line; and
+// all but the last line, then that line.
+std::vector<Cut> cuts_of(const std::vector<std::string>& log, std::size_t j) {
+    std::size_t solve = j / 2;
+    for (std::size_t i = 2; i < j; ++i)
+        if (trimmed(log[i]) == "SOLVE") {
+            solve = i;
+            break;
+        }
+    return {{2, solve}, {j / 2, j / 2}, {j / 2, j - 1}, {j - 1, j - 1}};
+}
+
+class HistoryRestart : public ::testing::TestWithParam<Deck> {};
+
+// The session: the log's first j lines as the deck, then typed H,n and the log's lines from
+// line k+1. The fresh run: the files that the session had at its H, the log's first n lines as
+// the deck, then the same lines typed. The two give the same listing after the replay, the
+// same errors, files and log: the replay
+// started from the state that the run started with. A replay that kept the mesh, the
+// solution, the problem or a plot's settings of the lines it discarded shows in what the
+// typed lines make of them (SOLVE answering that nothing changed, a plot drawn zoomed).
+TEST_P(HistoryRestart, GivesTheRunOfItsLines) {
+    const Deck& d = GetParam();
+    const std::string stem = stem_of(d.project);
+    const std::string deck = "decks/" + stem + ".com", log_file = "decks/" + stem + ".out";
+    const RunResult base = run_kavren(d.project);
+    const std::vector<std::string> log = base.lines(log_file);
+    const std::size_t j = lines_before_h(log);
+    ASSERT_GE(j, 4u) << show(base);
+    // A user hook of SAVE and RECOVER holds the run for a line of the keyboard: blank lines,
+    // which the levels pass by, give it one wherever it comes.
+    const std::string hooks(8, '\n');
+    // The files that the session's first j lines leave, which its H finds: the fresh run
+    // starts with them.
+    Project before_h = d.project;
+    before_h.files[deck] = joined(log, 0, j);
+    before_h.input = stem + "\n" + hooks;
+    const RunResult prefix = run_kavren(before_h);
+    for (const Cut& cut : cuts_of(log, j)) {
+        SCOPED_TRACE("H," + std::to_string(cut.n) + " after " + std::to_string(j) +
+                     " lines, then the lines from " + std::to_string(cut.k + 1));
+        std::string typed;
+        for (std::size_t i = cut.k; i < log.size(); ++i) typed += "\n" + log[i] + "\n";
+        Project with_h = d.project, fresh = d.project;
+        with_h.files[deck] = joined(log, 0, j);
+        with_h.input = stem + "\n" + hooks + "H," + std::to_string(cut.n) + "\n" + hooks + typed;
+        for (const auto& [rel, text] : files_left(prefix, stem)) fresh.files[rel] = text;
+        fresh.files[deck] = joined(log, 0, cut.n);
+        fresh.input = stem + "\n" + hooks + typed;
+        const RunResult s = run_kavren(with_h), f = run_kavren(fresh);
+        EXPECT_EQ(s.status, f.status) << show(s) << show(f);
+        EXPECT_EQ(s.lines(log_file), f.lines(log_file)) << show(s) << show(f);
+        EXPECT_TRUE(ends_with(s.out_lines(), after_prompt(f))) << show(s) << show(f);
+        EXPECT_TRUE(ends_with(error_lines(s, stem), error_lines(f, stem))) << show(s) << show(f);
+        EXPECT_EQ(files_left(s, stem), files_left(f, stem)) << show(s) << show(f);
+        if (::testing::Test::HasFailure()) break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLog, HistoryRestart, ::testing::ValuesIn(decks()),
                          [](const ::testing::TestParamInfo<Deck>& i) { return i.param.name; });
 
 //// the projects kept by a sweep capture ////
