@@ -26,9 +26,24 @@ set(KAVREN_SLOW_TESTS
     Storage.RecoveredDataSavedAgainIsAFixedPoint
     SaveScenario.SavingWhatWasRecoveredIsAFixedPoint
     Capacity.ElementSlotsRunOutAndTheLargestMeshSolvesSavesAndRecovers
-    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn
-    # Ten runs of the program, each saving and recovering: 32 s at load 6.
-    CommandLog/HistoryRestart.GivesTheRunOfItsLines/storage)
+    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn)
+# A history replay checked against a fresh run of its lines, at four cuts of
+# every deck of the replay oracle: ten runs of the program a case,
+# 9 to 18 s each in a loaded sanitizer run (storage, which saves and recovers
+# in each run, 40 s).
+foreach(deck IN ITEMS
+    annulus_example bare_eval_in_an_include_file calculator_blocks
+    database_back_to_the_same_project end_at_the_main_menu end_of_the_deck_then_of_the_keyboard
+    eval_file execute_adapts execute_typed_with_refusals execute_with_breakpoints
+    generator_plots history_replay include_files lshape_example mesh_level plate_example
+    post_plots quit_at_the_problem_menu refused_records region_refused_at_arc
+    region_refused_at_connect region_refused_at_ellipse region_refused_at_grid
+    region_refused_at_point region_refused_at_reflect region_refused_at_tie ring_example storage
+    typed_at_the_keyboard unknown_region_at_boundary)
+  # A parameterised test's name ends with its parameter.
+  list(APPEND KAVREN_SLOW_TESTS
+       "CommandLog/HistoryRestart.GivesTheRunOfItsLines/${deck}  # GetParam() = ${deck}")
+endforeach()
 foreach(test IN LISTS KAVREN_SLOW_TESTS)
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)
 endforeach()
