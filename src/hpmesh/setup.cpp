@@ -32,6 +32,11 @@ void setcon(int& icolu) {
     cpoint.NPFAM = 1;
 }
 
+void database_equations() {
+    ceqsys.MXEQNS = MXEQNS_MAX;
+    ceqsys.ICOUPL(1, 1) = ceqsys.ICOUPL(2, 1) = ceqsys.ICOUPL(1, 2) = ceqsys.ICOUPL(2, 2) = 1;
+}
+
 // Every initial node carries one dof of its own number; the three free lists
 // start in ascending order.
 void setvec() {

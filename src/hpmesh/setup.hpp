@@ -8,6 +8,10 @@ namespace kavren {
 // Sets the counters and free-list heads of a database whose initial mesh
 // stands in the records; icolu := 128000.
 void setcon(int& icolu);
+// The equations of a database set up over a mesh, a generated one or one
+// recovered: its arrays carry every column (MXEQNS 4), and the first two
+// equations are marked as coupled. The chosen problem's NREQNS stays.
+void database_equations();
 // Builds the free lists of nodes, dofs and families (after setcon); clears
 // the whole family table, so that no family of an earlier mesh survives.
 void setvec();

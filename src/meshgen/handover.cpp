@@ -278,7 +278,7 @@ int transit() {
 
     cdata.NRELIN = cdata.NRELEM = nel;
     cdata.NRNODS = ccon.NNODG;
-    ceqsys.ICOUPL(1, 1) = ceqsys.ICOUPL(2, 1) = ceqsys.ICOUPL(1, 2) = ceqsys.ICOUPL(2, 2) = 1;
+    database_equations();
     set_up_database();
 
     // A 4-node element takes the mid-side node of a 9-node neighbour on their

@@ -50,6 +50,17 @@ void quaind(int iside, int order, const NodePoints& xnodl) {
 
 namespace {
 
+// The box of the node points of the taken elements, undeformed.
+field::Box undeformed_box() {
+    field::Box box;
+    each_taken([&](int nel) {
+        NodePoints xnodl;
+        nodcor(nel, xnodl);
+        box.take(xnodl);
+    });
+    return box;
+}
+
 // The outline of element nel into SIDPT and DEFPT, points 1..n, closed by
 // mpline; xnodl its node points.
 int outline(int nel, const double* du, const double* dv, NodePoints& xnodl) {
@@ -100,12 +111,7 @@ void graphd(const double* du, const double* dv) {
 
     // The outlines weigh a side's bend against the picture's size: until the
     // frame of the deformed mesh is known, that of the undeformed one.
-    field::Box box;
-    each_taken([&](int nel) {
-        NodePoints xnodl;
-        nodcor(nel, xnodl);
-        box.take(xnodl);
-    });
+    const field::Box box = undeformed_box();
     cxmin = {box.xmin, box.xmax, box.ymin, box.ymax};
 
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
@@ -182,12 +188,7 @@ void mapcnd(const double* du, const double* dv) {
 
     // The frame: the undeformed mesh, 1.4 times its half-widths about its
     // centre, 1.6 below it. The layout of the last plot stays.
-    field::Box box;
-    each_taken([&](int nel) {
-        NodePoints xnodl;
-        nodcor(nel, xnodl);
-        box.take(xnodl);
-    });
+    const field::Box box = undeformed_box();
     constexpr double kAround = 1.399999976158142, kBelow = 1.600000023841858;
     const double cx = (box.xmin + box.xmax) / 2.0, hx = (box.xmax - box.xmin) / 2.0;
     const double cy = (box.ymin + box.ymax) / 2.0, hy = (box.ymax - box.ymin) / 2.0;

@@ -49,7 +49,8 @@ struct VectorKept {
     int NSUBEL = 0;                                         // sampling level 0..5
     int IMESH = 0;                                          // 1 every element outlined
     double SCALE = 0.0;                                     // drawn length per unit of the field
-    int IAUTO = 0;  // 1 once a field gave the automatic scale; until then every plot takes it
+    int IAUTO = 0;                                          // 1 once a field gave the automatic
+                                                            // scale; until then every plot takes it
     int IARROW = 0;                                         // 1 arrows, 0 segments
     int INORM = 0;                                          // 1 every vector of length SCALE
     double VMIN = 0.0, VMAX = 0.0;                          // vector lengths of the last range pass

@@ -43,6 +43,7 @@
 #include "fem/shape.hpp"
 #include "hpmesh/dbcheck.hpp"
 #include "hpmesh/geometry.hpp"
+#include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
 #include "meshgen/handover.hpp"
 #include "records/control.hpp"
@@ -774,11 +775,8 @@ int dumpin(double* uold, double* unew, int icolu, const std::string& fname) {
     cmshst.INOMSH = 0;
     csolst.IFAILD = 0;
     // The chosen problem keeps its equations and symmetry: SOLVE solves it
-    // with them. The database is set up as a hand-over of a mesh sets it up:
-    // the arrays carry every column, and the coupling of the first two
-    // equations is marked.
-    ceqsys.MXEQNS = MXEQNS_MAX;
-    ceqsys.ICOUPL(1, 1) = ceqsys.ICOUPL(2, 1) = ceqsys.ICOUPL(1, 2) = ceqsys.ICOUPL(2, 2) = 1;
+    // with them, over the equations a hand-over of a mesh sets up.
+    database_equations();
     // The file's solution comes back with its mark (ISOLVD) for POST, unless
     // it has other equations than the chosen problem, whose solution it then
     // is not. Either way it was not solved in this run: the file cannot tell
