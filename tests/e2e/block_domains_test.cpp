@@ -8,8 +8,10 @@
 // its log to the same files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -309,10 +311,69 @@ const char* const kSmoothRun =
     "SOLVE\nERREST\nQUIT\n";
 
 struct SameMesh {
-    const char* name;
+    std::string name;
     std::vector<Cell> blocks;
     std::string one_region;  // the same elements and boundary numbers in one grid
 };
+
+// The domain of unit cells in one region: one grid over the cells' bounding
+// box, two grid steps a cell, 2 x 2 elements in each cell and none elsewhere
+// (the nodes no element uses drop out at the completion), and every outer
+// cell side a boundary line numbered as cells_boundary numbers it.
+std::string cells_in_one_region(const std::vector<Cell>& cells) {
+    int w = 0, h = 0;
+    std::set<std::pair<int, int>> at;
+    for (const Cell& c : cells) {
+        w = std::max(w, c.x + 1), h = std::max(h, c.y + 1);
+        at.insert({c.x, c.y});
+    }
+    auto has = [&at](int x, int y) { return at.count({x, y}) != 0; };
+    std::ostringstream s;
+    s << "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1," << 2 * w + 1 << "," << 2 * h + 1 << "\nXY,0,0,XY,"
+      << w << ",0,XY," << w << "," << h << ",XY,0," << h << "\nEND\nEND\nELEMENT\n";
+    for (const Cell& c : cells)
+        s << "ILOOP=2\nJLOOP=2\nLINEAR," << 2 * c.x + 1 << "," << 2 * c.y + 1 << "\nENDLOOPS\n";
+    s << "END\nBOUNDARY\n";
+    for (const Cell& c : cells) {
+        const int i = 2 * c.x + 1, j = 2 * c.y + 1;
+        auto line = [&s](int b, int i1, int j1, int i2, int j2) {
+            s << "BOUNDARY=" << b << ",IJ=" << i1 << "," << j1 << "," << i2 << "," << j2 << "\n";
+        };
+        if (!has(c.x, c.y - 1)) line(3, i, j, i + 2, j);
+        if (!has(c.x + 1, c.y)) line(2, i + 2, j, i + 2, j + 2);
+        if (!has(c.x, c.y + 1)) line(1, i, j + 2, i + 2, j + 2);
+        if (!has(c.x - 1, c.y)) line(4, i, j, i, j + 2);
+    }
+    s << "END\nEND,GRID=DOMAIN\n";
+    return s.str();
+}
+
+// Twelve domains of 3 to 8 unit cells in a box of 4 x 3, grown cell by cell
+// from a corner, each cell beside one before it (so that blocks meet three or
+// four at a point, at corners only too, and rings close round holes), and
+// generated in a shuffled order (which decides the nodes the merge keeps).
+std::vector<SameMesh> random_cell_domains() {
+    std::mt19937 rng(20261213);
+    std::vector<SameMesh> out;
+    for (int n = 0; n < 12; ++n) {
+        const int size = 3 + n % 6;
+        std::vector<Cell> cells = {{0, 0}};
+        std::set<std::pair<int, int>> at = {{0, 0}};
+        while (static_cast<int>(cells.size()) < size) {
+            const Cell& from = cells[rng() % cells.size()];
+            static constexpr int kStep[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+            const int* d = kStep[rng() % 4];
+            const Cell c{from.x + d[0], from.y + d[1]};
+            if (c.x < 0 || c.x >= 4 || c.y < 0 || c.y >= 3 || at.count({c.x, c.y}) != 0) continue;
+            at.insert({c.x, c.y});
+            cells.push_back(c);
+        }
+        std::shuffle(cells.begin(), cells.end(), rng);
+        out.push_back({"random_" + std::to_string(n + 1) + "_of_" + std::to_string(size) + "_cells",
+                       cells, cells_in_one_region(cells)});
+    }
+    return out;
+}
 
 const SameMesh kSameMeshes[] = {
     {"two_by_two_blocks",
@@ -377,6 +438,9 @@ TEST_P(BlocksAsOneRegion, SolvesWithTheSameUnknownsAndErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Invariant, BlocksAsOneRegion, ::testing::ValuesIn(kSameMeshes),
+                         [](const ::testing::TestParamInfo<SameMesh>& i) { return i.param.name; });
+
+INSTANTIATE_TEST_SUITE_P(Random, BlocksAsOneRegion, ::testing::ValuesIn(random_cell_domains()),
                          [](const ::testing::TestParamInfo<SameMesh>& i) { return i.param.name; });
 
 //// typed at the keyboard, and the log of it ////
