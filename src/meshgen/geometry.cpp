@@ -17,6 +17,7 @@
 #include "records/limits.hpp"
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
+#include "support/format.hpp"
 
 namespace kavren {
 
@@ -49,6 +50,17 @@ void file_mesh_resets() {
 }
 
 // Hands the generated mesh over once; IFL := 1 when it went over.
+// A file name given as a number (GRID=12, FILE=E1, which reads as 10) names
+// no file: it is refused with a message, where it took the default name or
+// read nothing without a word. Quoted, "12" is a name.
+bool number_for_name(int k, const char* what) {
+    if (k < 1 || k > iodati.NFIELD || iodati.ITYPE(k) != FT_NUMBER) return false;
+    ffldou(0, MSG_ERROR,
+           fmt::line("(A,A,A,I3,A)",
+                     {"** ", what, " NAME READS AS A NUMBER IN FIELD", k, ": QUOTE IT **"}));
+    return true;
+}
+
 bool hand_over() {
     if (cgeost.IFL == 1) return true;
     if (transit() != HANDED_OVER) return false;
@@ -79,15 +91,16 @@ void setgeom(int& ifirst) {
         if (nocc > MAX_OCCUR) return false;
         // The grid file's name keeps 8 characters: cut, a longer one would
         // write over another file. It is refused before the hand-over.
-        if (nocc > 0 && long_name_refused(ipos)) return false;
+        if (nocc > 0 && (long_name_refused(ipos) || number_for_name(ipos, "GRID"))) return false;
         hand_over();
         writf(g.IBLOCKE);
         return true;
     };
     level_loop(level, [&](int ierr) {
         if (chkfld("FILE", 1)) {
-            // A number or nothing after FILE is passed over without a message.
-            if (iodati.ITYPE(2) == FT_WORD && logrid() == 0) {
+            // A number is refused; nothing after FILE is passed over without
+            // a message.
+            if (!number_for_name(2, "FILE") && iodati.ITYPE(2) == FT_WORD && logrid() == 0) {
                 file_mesh_resets();
                 g.IFL = 1;
                 g.IBOUND = 1;

@@ -75,6 +75,27 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"quoted_digits", "\"12A\"", "\"12A\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A grid file or a mesh file named by a number names no file either: GRID=12
+// refuses the END and FILE=E1 (10) reads nothing, each with its message,
+// where they took output.grid and passed over without a word; quoted, "12"
+// names the grid file.
+TEST(Projects, FileNamesThatReadAsNumbersAreRefused) {
+    std::string deck = kNineNodeSquare;
+    deck.insert(deck.find("GEOMETRY\n") + 9, "FILE=E1\n");
+    Project p;
+    p.files["decks/job.com"] = deck + "END,GRID=12\nEND,GRID=\"12\"\nEND\nEND\nEND\n";
+    p.input = "job\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    EXPECT_EQ(errors(r), (std::vector<std::string>{
+                             " ** FILE NAME READS AS A NUMBER IN FIELD  2: QUOTE IT **",
+                             " ** GRID NAME READS AS A NUMBER IN FIELD  3: QUOTE IT **"}))
+        << show(r);
+    EXPECT_TRUE(r.exists("12.grid")) << show(r);
+    EXPECT_FALSE(r.exists("output.grid")) << show(r);
+    expect_logs_replay(p);
+}
+
 // The end of the input at the project prompt ends the run at the next read:
 // at once at start-up, before any project file is made.
 TEST(Projects, EndOfInputAtThePromptEndsTheRun) {

@@ -327,10 +327,12 @@ TEST_F(MeshFileTest, NeighboursWithOtherLocalAxesAreRenumbered) {
     EXPECT_TRUE(database_consistent());
 }
 
-TEST_F(MeshFileTest, FileWithANumberIsPassedOver) {
+// A number names no mesh file: nothing is read, and the record says so
+// rather than passing over without a word.
+TEST_F(MeshFileTest, FileWithANumberIsRefusedAndReadsNothing) {
     geometry("GEOMETRY\nFILE=3\nEND\n");
     EXPECT_EQ(cgeost.IFL, 0);
-    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(errors(), " ** FILE NAME READS AS A NUMBER IN FIELD  2: QUOTE IT **\n");
 }
 
 //// order rules of the GEOMETRY level ////
