@@ -118,7 +118,7 @@ void warn_weak_penalty() {
                      {"*** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE SIDES WHERE IT IS "
                       "IMPOSED SPAN",
                       span}));
-    ffldou(0, MSG_ERROR, "*** IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2), OR USE A SMALLER UNIT");
+    ffldou(0, MSG_ERROR, "*** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)");
 }
 
 void bointg(int nord, int kind, double* xpts, double* wgts, int& nint) {

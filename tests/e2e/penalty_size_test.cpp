@@ -26,7 +26,7 @@ std::string num(double v) {
 const std::string kWarning =
     " *** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE SIDES WHERE IT IS IMPOSED SPAN";
 const std::string kRemedy =
-    " *** IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2), OR USE A SMALLER UNIT";
+    " *** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)";
 
 // The square [0,s]^2 in 4 x 4 elements, every side on boundary b, u =
 // sin(x/s) exp(y/s), whose largest value is sin(1) e. ERREST measures the
