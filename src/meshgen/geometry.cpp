@@ -49,10 +49,9 @@ void file_mesh_resets() {
     cgeost.IBLOCKE = 0;
 }
 
-// Hands the generated mesh over once; IFL := 1 when it went over.
-// A file name given as a number (GRID=12, FILE=E1, which reads as 10) names
-// no file: it is refused with a message, where it took the default name or
-// read nothing without a word. Quoted, "12" is a name.
+// Field k holds a number where a file name belongs (GRID=12, FILE=E1, which
+// reads as 10): it names no file, and is refused with a message (true).
+// Quoted, "12" is a name.
 bool number_for_name(int k, const char* what) {
     if (k < 1 || k > iodati.NFIELD || iodati.ITYPE(k) != FT_NUMBER) return false;
     ffldou(0, MSG_ERROR,
@@ -61,6 +60,7 @@ bool number_for_name(int k, const char* what) {
     return true;
 }
 
+// Hands the generated mesh over once; IFL := 1 when it went over.
 bool hand_over() {
     if (cgeost.IFL == 1) return true;
     if (transit() != HANDED_OVER) return false;

@@ -16,6 +16,7 @@
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
+#include "meshgen/covering.hpp"
 #include "meshgen/tools.hpp"
 #include "records/control.hpp"
 #include "records/geometry.hpp"
@@ -267,7 +268,9 @@ int transit() {
         return NOT_HANDED_OVER;
     }
     std::vector<int> shift;
-    if (const std::string fault = mesh_fault(im, shift); !fault.empty()) {
+    std::string fault = mesh_fault(im, shift);
+    if (fault.empty()) fault = generated_covering_fault();
+    if (!fault.empty()) {
         ffldou(0, MSG_ERROR, "*** MESH NOT HANDED OVER: " + fault);
         ffldou(0, MSG_LIST,
                "*** THE GENERATED MESH CANNOT BE USED: READ ONE WITH FILE= OR RECOVER ONE");
@@ -415,7 +418,14 @@ std::string file_mesh_fault(const FileMesh& f, std::vector<int>& shift) {
         for (int k = 1; k <= 4; ++k)
             if (!(corner_turn(f, e, k) > 0.0))
                 return "ELEMENT " + num(e) + " IS CLOCKWISE OR NOT CONVEX AT VERTEX " + num(k);
-    return mesh_fault(f.mesh, shift);
+    std::string fault = mesh_fault(f.mesh, shift);
+    if (!fault.empty()) return fault;
+    std::vector<ElementOutline> outlines;
+    for (const Quad& q : f.mesh.vert) outlines.push_back({q, {}});
+    std::vector<double> x{0.0}, y{0.0};
+    x.insert(x.end(), f.x.begin(), f.x.end());
+    y.insert(y.end(), f.y.begin(), f.y.end());
+    return covering_fault(outlines, x, y);
 }
 
 }  // namespace

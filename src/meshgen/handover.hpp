@@ -4,8 +4,9 @@
 // Both hand-overs refuse a mesh the database cannot hold: an element that
 // names itself as a neighbour, two elements on the same four nodes, a side of
 // more than two elements, neighbours that do not name each other across a
-// common side, and neighbours whose vertices no numbering can give the same
-// local axes. Otherwise each element's vertices are renumbered (a cyclic
+// common side, neighbours whose vertices no numbering can give the same
+// local axes, elements that overlap and a vertex on another element's side
+// (covering_fault). Otherwise each element's vertices are renumbered (a cyclic
 // shift, so they stay counter-clockwise) until every common side is side k of
 // one element and side (k+1) mod 4 + 1 of the other, as the database takes it.
 #pragma once

@@ -128,6 +128,20 @@ void fregion(int ipos, int& mode) {
             return;
         }
     }
+    // The first region of that name, or defined by that number (a region
+    // defined by name has the number 0, which names none of them).
+    int found = 0;
+    for (int r = 1; r <= cregio.NREG && found == 0; ++r) {
+        if (v == Value::number ? cregio.NUMREG(r) == k && (k != 0 || cregio.REGNAME(r).blank())
+                               : cregio.REGNAME(r) == iodatc.FWORD(ipos))
+            found = r;
+    }
+    // A region named again is the same region: a node record adds to it.
+    if (define && found != 0) {
+        cregio.IREG = found;
+        mode = 0;
+        return;
+    }
     if (define) {
         if (cregio.NREG >= MAXREG) {
             table_full("REGIONS", MAXREG);
@@ -140,11 +154,6 @@ void fregion(int ipos, int& mode) {
         cregio.IREG = r;
         mode = 0;
         return;
-    }
-    int found = 0;
-    for (int r = 1; r <= cregio.NREG && found == 0; ++r) {
-        if (v == Value::number ? cregio.NUMREG(r) == k : cregio.REGNAME(r) == iodatc.FWORD(ipos))
-            found = r;
     }
     if (found == 0) {
         ffldou(129, MSG_ERROR, "** UNKNOWN REGION **");

@@ -20,7 +20,8 @@ void cprofs();
 void reset_node_table();
 
 // Field ipos of the current record names or numbers a region, set or profile.
-// mode on return: 0 done, 1 refused (a message has been written).
+// mode on return: 0 done, 1 refused (a message has been written). A region
+// that exists already is not defined again: defining it makes it current.
 void fregion(int ipos, int& mode);
 void fset(int ipos, int& mode);
 void fprof(int ipos, int& mode);

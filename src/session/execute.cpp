@@ -28,6 +28,7 @@
 #include "records/mesh.hpp"
 #include "support/convert.hpp"
 #include "support/format.hpp"
+#include "user/penalty.hpp"
 
 namespace kavren {
 
@@ -249,7 +250,7 @@ void perform(int action) {
         case ACT_SOLVE:
             if (check_usable_mesh() != 0) break;
             say("ENTER FRONTAL SOLVER...");
-            solve1();
+            if (solve1() == 0) warn_weak_penalty();
             say("EXIT FRONTAL SOLVER...");
             break;
         case ACT_ERREST:

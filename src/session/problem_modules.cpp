@@ -29,6 +29,7 @@
 #include "session/execute.hpp"
 #include "support/convert.hpp"
 #include "support/format.hpp"
+#include "user/penalty.hpp"
 
 namespace kavren {
 
@@ -530,7 +531,9 @@ void solve() {
 int getsoln(int isol) {
     if (isol == 1) {
         cdec.IDEC = 0;
-        return solve1();
+        if (solve1() != 0) return 1;
+        warn_weak_penalty();
+        return 0;
     }
     if (isol == 3) {
         // The parameters stand in cslvdefs; no iterative solver is built in.

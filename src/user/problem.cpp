@@ -1,5 +1,6 @@
 #include "user/problem.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adapt/exact.hpp"
@@ -7,9 +8,14 @@
 #include "control/messages.hpp"
 #include "fem/mesh_seams.hpp"
 #include "fem/shape.hpp"
+#include "hpmesh/geometry.hpp"
 #include "hpmesh/mesh_debug.hpp"
-#include "records/problem.hpp"
+#include "hpmesh/tree.hpp"
 #include "records/fem.hpp"
+#include "records/mesh.hpp"
+#include "records/problem.hpp"
+#include "support/format.hpp"
+#include "user/penalty.hpp"
 
 namespace kavren {
 
@@ -67,13 +73,52 @@ void bcoeff(int /*nel*/, int ld, int /*kind*/, int nbound, double x, double y, d
         if (nbound == 2) {  // Robin
             ckk = alpha / beta;
             g[k] = gamma / beta;
-        } else if (nbound == 3) {  // Neumann
-            g[k] = dwdn;
-        } else {  // Dirichlet by penalty
+        } else if (imposes_u(nbound)) {  // Dirichlet by penalty
             ckk = 1.0 / eps;
             g[k] = (1.0 / eps) * w;
+        } else {  // Neumann
+            g[k] = dwdn;
         }
     }
+}
+
+bool imposes_u(int nbound) {
+    return nbound != 2 && nbound != 3;
+}
+
+void warn_weak_penalty() {
+    if (problem_bcoeff != &bcoeff) return;
+    double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    int nel = 0;
+    for (int i = 1; i <= cdata.NRELEM; ++i) {
+        nel = nelcon(nel);
+        Arr1<int, 8> neig;
+        neigbr(nel, neig);
+        Arr2<double, 2, 9> x;
+        bool placed = false;
+        for (int k = 1; k <= 4; ++k) {
+            int nb = 0;
+            if (neig(k) != 0) continue;
+            findty(nel, k, nb);
+            if (!imposes_u(nb)) continue;
+            if (!placed) nodcor(nel, x);
+            placed = true;
+            for (const int v : {k, k % 4 + 1}) {
+                xmin = std::min(xmin, x(1, v)), xmax = std::max(xmax, x(1, v));
+                ymin = std::min(ymin, x(2, v)), ymax = std::max(ymax, x(2, v));
+            }
+        }
+    }
+    if (xmin > xmax) return;
+    const double span = std::max(xmax - xmin, ymax - ymin);
+    if (!(span < SMALLEST_IMPOSED_SPAN)) return;
+    // Errors, so that a deck's listing and its error file show them.
+    ffldou(0, MSG_ERROR,
+           fmt::line("(A,1PE9.2)",
+                     {"*** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE SIDES WHERE IT IS "
+                      "IMPOSED SPAN",
+                      span}));
+    ffldou(0, MSG_ERROR, "*** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)");
 }
 
 void bointg(int nord, int kind, double* xpts, double* wgts, int& nint) {

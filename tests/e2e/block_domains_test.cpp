@@ -218,18 +218,6 @@ std::vector<Domain> gallery() {
     };
 }
 
-// The values of the lines of standard output that start with key, in order.
-std::vector<double> values(const Run& r, const std::string& key) {
-    std::vector<double> v;
-    for (const std::string& l : r.out_lines()) {
-        if (l.rfind(key, 0) != 0) continue;
-        double x = 0.0;
-        std::istringstream(l.substr(key.size())) >> x;
-        v.push_back(x);
-    }
-    return v;
-}
-
 // Every side of every initial element of the grid file: a side with a
 // neighbour has the domain across it, a side with a boundary number has not,
 // and its number is the one the domain gives it.
@@ -288,8 +276,8 @@ TEST_P(BlockDomain, CompletesSolvesAndAdapts) {
 
     // The exact solution is held to the floor the penalty leaves, before and
     // after the h step, which adds unknowns.
-    const std::vector<double> ndof = values(r, " TOTAL NDOF=");
-    const std::vector<double> h1 = values(r, " H1:");
+    const std::vector<double> ndof = values_after(r, " TOTAL NDOF=");
+    const std::vector<double> h1 = values_after(r, " H1:");
     ASSERT_EQ(ndof.size(), 2u) << show(r);
     ASSERT_EQ(h1.size(), 2u) << show(r);
     EXPECT_EQ(ndof[0], g.nrnods);
@@ -406,7 +394,8 @@ struct Errors {
 };
 
 Errors errors_of(const Run& r) {
-    return {values(r, " TOTAL NDOF="), values(r, " L2:"), values(r, " H1:"), values(r, " MAX:")};
+    return {values_after(r, " TOTAL NDOF="), values_after(r, " L2:"), values_after(r, " H1:"),
+            values_after(r, " MAX:")};
 }
 
 TEST_P(BlocksAsOneRegion, SolvesWithTheSameUnknownsAndErrors) {

@@ -278,6 +278,17 @@ const FileCase kFiles[] = {
      "1 -1 2 3 -1 0 0 0 0\n2 -1 3 1 -1 0 0 0 0\n3 -1 1 2 -1 0 0 0 0\n",
      "  INITIAL MESH FILE: NO NUMBERING OF THE VERTICES GIVES ELEMENTS 2 AND 3 THE SAME LOCAL "
      "AXES"},
+    // [0,1]^2 and [0.5,1.5] x [0,1]: no vertex inside the other.
+    {"squares_sharing_half_their_area",
+     "8 2 0 0.0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n5 0.5 0\n6 1.5 0\n7 1.5 1\n8 0.5 1\n"
+     "1 1 2 3 4\n2 5 6 7 8\n1 -1 -1 -1 -1 0 0 0 0\n2 -1 -1 -1 -1 0 0 0 0\n",
+     "  INITIAL MESH FILE: ELEMENTS 1 AND 2 OVERLAP"},
+    // [0,1]^2 beside two elements of [1,2] x [0,1], the common side a boundary.
+    {"one_element_beside_two",
+     "8 3 0 0.0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n5 2 0\n6 2 0.5\n7 1 0.5\n8 2 1\n"
+     "1 1 2 3 4\n2 2 5 6 7\n3 7 6 8 3\n"
+     "1 -1 -1 -1 -1 0 0 0 0\n2 -1 -1 3 -1 0 0 0 0\n3 2 -1 -1 -1 0 0 0 0\n",
+     "  INITIAL MESH FILE: NODE 7 LIES ON A SIDE OF ELEMENT 1: THE BLOCKS DO NOT MATCH"},
 };
 
 class FileRefusal : public ::testing::TestWithParam<FileCase> {};

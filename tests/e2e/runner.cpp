@@ -840,6 +840,17 @@ bool contains_line(const std::vector<std::string>& lines, std::string_view exact
                        [&](const std::string& l) { return trim_blanks(l) == want; });
 }
 
+std::vector<double> values_after(const Run& r, const std::string& key) {
+    std::vector<double> v;
+    for (const std::string& l : r.out_lines()) {
+        if (l.rfind(key, 0) != 0) continue;
+        double x = 0.0;
+        std::istringstream(l.substr(key.size())) >> x;
+        v.push_back(x);
+    }
+    return v;
+}
+
 bool contains_text(const std::string& text, std::string_view needle) {
     return text.find(needle) != std::string::npos;
 }

@@ -175,6 +175,10 @@ std::string without_its_ending(const std::string& log);
 // True when some line equals exact_line after trailing blanks of both are trimmed.
 bool contains_line(const std::vector<std::string>& lines, std::string_view exact_line);
 
+// The number after key on each line of the run's standard output that starts with key, in
+// order (the values of " TOTAL NDOF=", " H1:", " MAX:" of ERREST, say).
+std::vector<double> values_after(const Run& r, const std::string& key);
+
 // True when needle occurs anywhere in text.
 bool contains_text(const std::string& text, std::string_view needle);
 

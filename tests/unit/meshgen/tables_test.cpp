@@ -114,6 +114,29 @@ TEST_F(TablesTest, RegionNumbersAndNames) {
     EXPECT_EQ(cregio.IREG, 1);
 }
 
+// Defining a region that exists makes it current: by name, by number (ONE
+// is region number 1), and a region defined by name is no region number 0.
+TEST_F(TablesTest, ARegionDefinedAgainIsTheSameRegion) {
+    struct Step {
+        const char* record;
+        int nreg, ireg;
+    };
+    const Step steps[] = {
+        {"REGION,ONE", 1, 1},   {"REGION,1", 1, 1},   {"REGION,NORTH", 2, 2},
+        {"REGION,7", 3, 3},     {"REGION,NORTH", 3, 2}, {"REGION,7", 3, 3},
+        {"REGION,0", 4, 4},     {"REGION,0", 4, 4},   {"REGION,ONE", 4, 1},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.record);
+        ASSERT_EQ(look_up(fregion, s.record, LOOKUP_DEFINE), 0);
+        EXPECT_EQ(cregio.NREG, s.nreg);
+        EXPECT_EQ(cregio.IREG, s.ireg);
+    }
+    ASSERT_EQ(look_up(fregion, "REGION,0", LOOKUP_SELECT), 0);
+    EXPECT_EQ(cregio.IREG, 4);
+    EXPECT_EQ(errors(), "");
+}
+
 TEST_F(TablesTest, SecondSetOfTheSameNameIsFoundSecond) {
     look_up(fset, "ELSET,LEFT", LOOKUP_DEFINE);
     look_up(fset, "ELSET,LEFT", LOOKUP_DEFINE);
@@ -150,9 +173,13 @@ TEST_F(TablesTest, ProfileWorkingLineNamesTheCurrentProfile) {
 }
 
 TEST_F(TablesTest, FullTablesRefuseAndChangeNothing) {
-    for (int r = 2; r <= MAXREG; ++r) ASSERT_EQ(look_up(fregion, "REGION,R", LOOKUP_DEFINE), 0);
+    for (int r = 2; r <= MAXREG; ++r)
+        ASSERT_EQ(look_up(fregion, "REGION,R" + std::to_string(r), LOOKUP_DEFINE), 0);
     EXPECT_EQ(look_up(fregion, "REGION,S", LOOKUP_DEFINE), 1);
     EXPECT_EQ(cregio.NREG, MAXREG);
+    // A region that exists is still named on a full table.
+    EXPECT_EQ(look_up(fregion, "REGION,R4", LOOKUP_DEFINE), 0);
+    EXPECT_EQ(cregio.IREG, 4);
     for (int s = 2; s <= MAXSET; ++s) ASSERT_EQ(look_up(fset, "ELSET,S", LOOKUP_DEFINE), 0);
     EXPECT_EQ(look_up(fset, "ELSET,T", LOOKUP_DEFINE), 1);
     EXPECT_EQ(csetf.NSET, MAXSET);

@@ -1,0 +1,45 @@
+// Whether the elements of an initial mesh cover their domain once: no two
+// elements overlap, and no vertex of one element lies on a side of another
+// (blocks meshed with other points along a common side, which would be
+// joined at some nodes only and cracked between them).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace kavren {
+
+// An element as the check sees it: its vertex nodes, counter-clockwise, and
+// the mid-side node of each side k (from vertex k to vertex k+1), 0 for a
+// straight side. A side with a mid-side node is the parabola through its
+// three nodes.
+struct ElementOutline {
+    std::array<int, 4> vertex{};
+    std::array<int, 4> mid{};
+};
+
+// Empty when the elements cover their domain once; otherwise the first fault
+// found, for the caller's lead words:
+//   "ELEMENTS e1 AND e2 OVERLAP" (e1 < e2), before any of
+//   "NODE n LIES ON A SIDE OF ELEMENT e: THE BLOCKS DO NOT MATCH".
+// Elements are numbered from 1 in the order given; x[n], y[n] place node n.
+// Each element's vertices must be distinct nodes. A point counts as on a side
+// within 1E-6 of the smaller of the two elements concerned (their shortest
+// side or height), and never closer than the rounding of their coordinates.
+std::string covering_fault(const std::vector<ElementOutline>& elements,
+                           const std::vector<double>& x, const std::vector<double>& y);
+
+// covering_fault of the generated elements and the generator's nodes; empty
+// as well when an element has a node at two vertices (which the hand-over
+// refuses on its own).
+std::string generated_covering_fault();
+
+// The elements generated so far, their nodes merged (as BOUNDARY's END
+// leaves them before it compacts the node numbers): when they overlap or a
+// vertex lies on another element's side, the fault as an error
+// (" *** NODE 7 LIES ON A SIDE OF ELEMENT 2: THE BLOCKS DO NOT MATCH") and
+// true; otherwise nothing is said and false.
+bool report_blocks_fault();
+
+}  // namespace kavren

@@ -1,0 +1,125 @@
+// End-to-end runs of domains whose blocks do not cover them once: blocks that
+// overlap, and blocks meshed with other points along a common side, with
+// boundary lines on every side of every block, are refused at the hand-over
+// with a line that names the elements or the node, and nothing solves on
+// them; without those lines, BOUNDARY's END names the open sides.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runner.hpp"
+
+namespace kavren::e2e {
+namespace {
+
+// A block: region `name`, [x0,x1] x [y0,y1] in nx by ny 4-node elements.
+struct Block {
+    const char* name;
+    double x0, y0, x1, y1;
+    int nx, ny;
+};
+
+// GEOMETRY of the blocks, generated in the order given, to BOUNDARY's END;
+// with lines, every side of every block is a line of boundary 1.
+std::string blocks_geometry(const std::vector<Block>& blocks, bool lines) {
+    std::ostringstream s;
+    s << "GEOMETRY\nNODES\nGRID\n";
+    for (const Block& b : blocks)
+        s << "POINT=4,IJ=1,1," << b.nx + 1 << "," << b.ny + 1 << ",REGION=" << b.name << "\nXY,"
+          << b.x0 << "," << b.y0 << ",XY," << b.x1 << "," << b.y0 << ",XY," << b.x1 << "," << b.y1
+          << ",XY," << b.x0 << "," << b.y1 << "\n";
+    s << "END\nEND\nELEMENT\n";
+    for (const Block& b : blocks)
+        s << "ILOOP=" << b.nx << "\nJLOOP=" << b.ny << "\nLINEAR,1,1,REGION=" << b.name
+          << "\nENDLOOPS\n";
+    s << "END\nBOUNDARY\n";
+    if (lines)
+        for (const Block& b : blocks) {
+            const int i = b.nx + 1, j = b.ny + 1;
+            s << "REGION=" << b.name << "\nBOUNDARY=1,IJ=1,1," << i << ",1\nIJ=" << i << ",1," << i
+              << "," << j << "\nIJ=1," << j << "," << i << "," << j << "\nIJ=1,1,1," << j << "\n";
+        }
+    s << "END\n";
+    return s.str();
+}
+
+Project with_deck(const std::string& deck) {
+    Project p;
+    p.files["decks/job.com"] = deck;
+    p.input = "job\n";
+    return p;
+}
+
+// The GEOMETRY level's END, then a solve and the errors of the driver.
+const char* const kSolveAfter =
+    "END\n%\nOMEGA=X+Y\nOMEGAX=1\nOMEGAY=1\nOMEGAXX=0\nOMEGAXY=0\nOMEGAYY=0\n%\n"
+    "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+
+struct Refused {
+    const char* name;
+    std::vector<Block> blocks;
+    const char* line;  // the hand-over's refusal in the error file
+};
+
+void PrintTo(const Refused& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Refused kRefused[] = {
+    {"block_laid_over_another",
+     {{"A", 0, 0, 2, 1, 2, 2}, {"B", 1.3, 0.2, 3, 1.4, 2, 2}},
+     " *** MESH NOT HANDED OVER: ELEMENTS 3 AND 5 OVERLAP"},
+    {"block_inside_another",
+     {{"OUTER", 0, 0, 3, 3, 3, 3}, {"INNER", 1.2, 1.2, 1.8, 1.8, 2, 2}},
+     " *** MESH NOT HANDED OVER: ELEMENTS 5 AND 10 OVERLAP"},
+    {"unit_square_given_twice",
+     {{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}},
+     " *** MESH NOT HANDED OVER: ELEMENTS 1 AND 2 OVERLAP"},
+    {"three_points_against_five",
+     {{"LEFT", 0, 0, 1, 1, 2, 2}, {"RIGHT", 1, 0, 2, 1, 4, 4}},
+     " *** MESH NOT HANDED OVER: NODE 12 LIES ON A SIDE OF ELEMENT 3: THE BLOCKS DO NOT MATCH"},
+};
+
+class RefusedBlocks : public ::testing::TestWithParam<Refused> {};
+
+// With a line on every side the mesh completes, and the hand-over refuses it:
+// the driver finds no mesh to solve or measure, and the grid file holds none.
+TEST_P(RefusedBlocks, AreNotHandedOverAndNothingSolves) {
+    const Refused& c = GetParam();
+    auto r =
+        run_kavren(with_deck("STANDARD\nHEAT\n" + blocks_geometry(c.blocks, true) + kSolveAfter));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    EXPECT_TRUE(contains_line(err, c.line)) << show(r);
+    EXPECT_TRUE(
+        contains_line(err, " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***"))
+        << show(r);
+    for (const std::string& l : r.out_lines())
+        EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+    const auto grid = r.lines("output.grid");
+    EXPECT_TRUE(contains_line(grid, "  NUMBER OF ELEMENTS")) << r.file("output.grid");
+    EXPECT_FALSE(contains_line(grid, "  ELEMENT  NICKNAMES")) << r.file("output.grid");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gallery, RefusedBlocks, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Without lines, BOUNDARY's END finds the common sides open: it names them,
+// and the mesh goes nowhere.
+TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
+    const std::vector<Block> blocks = {{"LEFT", 0, 0, 1, 1, 2, 2}, {"RIGHT", 1, 0, 2, 1, 4, 4}};
+    auto r =
+        run_kavren(with_deck("STANDARD\nHEAT\n" + blocks_geometry(blocks, false) + kSolveAfter));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto err = errors(r);
+    EXPECT_TRUE(contains_line(err, " *** BOUNDARY NOT DEFINED FOR ELEMENT #  1")) << show(r);
+    EXPECT_FALSE(r.exists("output.grid"));
+    for (const std::string& l : r.out_lines())
+        EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+}
+
+}  // namespace
+}  // namespace kavren::e2e
