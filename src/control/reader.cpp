@@ -537,6 +537,52 @@ void reset_keyboard_end() {
     creadst.KBDEND = 0;
 }
 
+namespace {
+
+// Evaluates the "%" fields of the complete record in field order, each into
+// a number field, every expression taking the next slot of the store. False,
+// after the error, at the first field that finds the store full, that the
+// evaluator refuses or whose value is not finite: that field's slot is given
+// back, and the record is refused.
+bool evaluate_fields() {
+    for (int k = 1; k <= iodati.NFIELD; ++k) {
+        const int t = iodati.ITYPE(k);
+        if (t != FT_EXPR && t != FT_NEG_EXPR) continue;
+        if (clac1c.NEXPR >= MAX_EXPR) {
+            // The store keeps its 100 expressions.
+            ffldou(0, MSG_ERROR,
+                   " UNABLE TO EVALUATE MORE THAN " + fmt::line("(I4)", {MAX_EXPR}) +
+                       " EXPRESSIONS");
+            return false;
+        }
+        clac1c.NEXPR += 1;
+        calc1a.CALTXT(clac1c.NEXPR) = Chars<100>(creadst.EXPTXT(k));
+        clac1c.ICALC = 1;
+        double v = 0.0;
+        if (!reader_evaluator.field(clac1c.NEXPR, v)) {
+            // A refused expression gives its slot back.
+            clac1c.NEXPR -= 1;
+            return false;
+        }
+        if (!std::isfinite(v)) {
+            // Infinity or not-a-number would reach the command as a
+            // coordinate, a count or a plot limit: the record is refused as
+            // one with a number out of range is, and the field gives its
+            // slot back as a refused expression does.
+            const std::string shown = (t == FT_NEG_EXPR ? "-%" : "%") + creadst.EXPTXT(k);
+            report_field_error(10, k, shown);
+            calc1a.CALTXT(clac1c.NEXPR) = Chars<100>();
+            clac1c.NEXPR -= 1;
+            return false;
+        }
+        iodata.FVALUE(k) = t == FT_NEG_EXPR ? -v : v;
+        iodati.ITYPE(k) = FT_NUMBER;
+    }
+    return true;
+}
+
+}  // namespace
+
 void ffldin(int& luin, int luout, int menu, int& ierr) {
     if (cbinrec.IREPLY == 1) return;
     // A record whose echo was held goes to the log before the next one is read.
@@ -689,44 +735,8 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
         // the log would not evaluate it again.
         if (!faulty && refuse_expression_field()) faulty = true;
 
-        // The record is complete: evaluate its expression fields in field order.
-        for (int k = 1; k <= iodati.NFIELD && !faulty; ++k) {
-            int t = iodati.ITYPE(k);
-            if (t != FT_EXPR && t != FT_NEG_EXPR) continue;
-            if (clac1c.NEXPR >= MAX_EXPR) {
-                // The store keeps its 100 expressions.
-                ffldou(0, MSG_ERROR,
-                       " UNABLE TO EVALUATE MORE THAN " + fmt::line("(I4)", {MAX_EXPR}) +
-                           " EXPRESSIONS");
-                faulty = true;
-                break;
-            }
-            clac1c.NEXPR += 1;
-            calc1a.CALTXT(clac1c.NEXPR) = Chars<100>(creadst.EXPTXT(k));
-            clac1c.ICALC = 1;
-            double v = 0.0;
-            if (!reader_evaluator.field(clac1c.NEXPR, v)) {
-                // A refused expression gives its slot back.
-                clac1c.NEXPR -= 1;
-                faulty = true;
-                break;
-            }
-            if (!std::isfinite(v)) {
-                // Infinity or not-a-number would reach the command as a
-                // coordinate, a count or a plot limit: the record is refused
-                // as one with a number out of range is, and the field gives
-                // its slot back as a refused expression does.
-                const std::string shown =
-                    (t == FT_NEG_EXPR ? "-%" : "%") + creadst.EXPTXT(k);
-                report_field_error(10, k, shown);
-                calc1a.CALTXT(clac1c.NEXPR) = Chars<100>();
-                clac1c.NEXPR -= 1;
-                faulty = true;
-                break;
-            }
-            iodata.FVALUE(k) = t == FT_NEG_EXPR ? -v : v;
-            iodati.ITYPE(k) = FT_NUMBER;
-        }
+        // The record is complete: its expression fields become numbers.
+        if (!faulty && !evaluate_fields()) faulty = true;
         // Calculator mode is for the lines between two "%" lines: the record
         // read is a command, and the next record is read as one too.
         clac1c.ICALC = 0;

@@ -95,8 +95,13 @@ void log_clicked_window(const double v[4]) {
                 std::string rest =
                     sep < end && !continued ? line.substr(sep + 1, end - sep - 1) : "";
                 if (rest.find_first_not_of(' ') == std::string::npos) rest.clear();
+                // The line up to ZOOM ends before column 80 (the reader takes
+                // no longer line), so its "/" fits once the blanks after it
+                // are gone.
+                std::string head = line.substr(0, sep);
+                head.erase(head.find_last_not_of(' ') + 1);
                 std::vector<Line80> split = {
-                    Line80(line.substr(0, sep) + "/"),
+                    Line80(head + "/"),
                     Line80(number_text(v[0]) + "," + number_text(v[1]) + "/"),
                     Line80(number_text(v[2]) + "," + number_text(v[3]) +
                            (continued || !rest.empty() ? "/" : ""))};

@@ -252,20 +252,25 @@ void quadr(const double* x, const double* y, const double* f, double flo, double
 
 //// quaint, inwind, view, arrow ////
 
-bool straight_side(int iside, const NodePoints& xnodl) {
+double picture_size(double xmin, double xmax, double ymin, double ymax) {
+    return std::max(xmax - xmin, ymax - ymin);
+}
+
+bool straight_side(int iside, const NodePoints& xnodl, double size) {
     static constexpr int kEnds[4][3] = {{1, 2, 5}, {2, 3, 6}, {3, 4, 7}, {4, 1, 8}};
     const int a = kEnds[iside - 1][0], b = kEnds[iside - 1][1], m = kEnds[iside - 1][2];
     const double c = (xnodl(2, b) - xnodl(2, a)) * (xnodl(1, a) - xnodl(1, m)) -
                      (xnodl(1, b) - xnodl(1, a)) * (xnodl(2, a) - xnodl(2, m));
     // Against the square of the picture's size (1 for a picture of size 1),
     // so that a mesh and its copy at any scale are drawn alike.
-    const double w = std::max(cxmin.XMAX - cxmin.XMIN, cxmin.YMAX - cxmin.YMIN);
-    return std::abs(c) < 0.0001 * w * w;
+    return std::abs(c) < 0.0001 * size * size;
 }
 
 void quaint(int iside, const NodePoints& xnodl, int& npt, int& nlin, double sign, double* pts,
             double* lin) {
-    const bool straight = cgraph.ISTRT == 1 && straight_side(iside, xnodl);
+    // The picture being drawn is the one of the current frame.
+    const double size = picture_size(cxmin.XMIN, cxmin.XMAX, cxmin.YMIN, cxmin.YMAX);
+    const bool straight = cgraph.ISTRT == 1 && straight_side(iside, xnodl, size);
     const int count = straight ? 2 : 9;
     const double step = straight ? 2.0 : 0.25;
     for (int i = 1; i <= count; ++i) {

@@ -41,16 +41,21 @@ void quadr1(const double* x, const double* y, double* f, double flo, double fhi,
 void quadr(const double* x, const double* y, const double* f, double flo, double fhi, int& np,
            double* pxy);
 
-// Side iside (1..4) of the element with node points xnodl is straight: its
-// mid-side node lies on the line through its end nodes (the cross product of
-// the two within 0.0001 times the square of the larger side of the current
-// picture's window, cxmin).
-bool straight_side(int iside, const NodePoints& xnodl);
+// The size of a picture whose frame is [xmin, xmax] x [ymin, ymax]: the
+// larger of its width and height.
+double picture_size(double xmin, double xmax, double ymin, double ymax);
+
+// Side iside (1..4) of the element with node points xnodl is straight in a
+// picture of the given size: its mid-side node lies on the line through its
+// end nodes (the cross product of the two within 0.0001 times the square of
+// the size).
+bool straight_side(int iside, const NodePoints& xnodl, double size);
 
 // Appends the sample points of side iside of an element to pts(2, *) (count
 // npt) and, when sign is 1, all but the very first point of pts also to
 // lin(2, *) at position nlin (the next free one): 9 points at local steps of
-// 0.25, or the 2 end points of a straight side when cgraph.ISTRT is 1.
+// 0.25, or the 2 end points of a side straight in the picture of the current
+// frame (cxmin) when cgraph.ISTRT is 1.
 void quaint(int iside, const NodePoints& xnodl, int& npt, int& nlin, double sign, double* pts,
             double* lin);
 

@@ -273,11 +273,15 @@ void contour_map(Call& c) {
         widen_frame(box.ymin, box.ymax, cxmin.YMIN, cxmin.YMAX);
     }
 
-    if (c.limits.automatic()) opscal(k.FMINL, k.FMAXL, c.nlevel);
-    if (range_refused(k.FMINL, k.FMAXL) || range_refused(k.FMIN, k.FMAX)) return;
+    // The levels run between the kept limits, rounded to readable steps when
+    // the record gives neither; the limits themselves stay as they are, so
+    // that the same plot drawn again is the same picture.
+    double lo = k.FMINL, hi = k.FMAXL;
+    if (c.limits.automatic()) opscal(lo, hi, c.nlevel);
+    if (range_refused(lo, hi) || range_refused(k.FMIN, k.FMAX)) return;
     c.nlevel = std::clamp(c.nlevel, 1, LEVEL_TABLE - 1);
     double lev[LEVEL_TABLE];
-    for (int i = 1; i <= c.nlevel + 1; ++i) lev[i - 1] = scale_level(k.FMINL, k.FMAXL, i, c.nlevel);
+    for (int i = 1; i <= c.nlevel + 1; ++i) lev[i - 1] = scale_level(lo, hi, i, c.nlevel);
     station(c, "MAPCNC 3...");
     say(c, "MAPCNC 3...");
 

@@ -24,10 +24,10 @@
 
 namespace kavren {
 
-void quaind(int iside, int order, const NodePoints& xnodl) {
+void quaind(int iside, int order, const NodePoints& xnodl, double size) {
     Cdefor2& d = cdefor2;
     // A side of a higher order bends when displaced, though straight itself.
-    const bool straight = std::abs(order) <= 1 && straight_side(iside, xnodl);
+    const bool straight = std::abs(order) <= 1 && straight_side(iside, xnodl, size);
     const int count = straight ? 2 : 9;
     const double step = straight ? 2.0 : 0.25;
     for (int i = 1; i <= count; ++i) {
@@ -62,8 +62,9 @@ field::Box undeformed_box() {
 }
 
 // The outline of element nel into SIDPT and DEFPT, points 1..n, closed by
-// mpline; xnodl its node points.
-int outline(int nel, const double* du, const double* dv, NodePoints& xnodl) {
+// mpline, its sides straight or not in a picture of the given size; xnodl
+// its node points.
+int outline(int nel, const double* du, const double* dv, double size, NodePoints& xnodl) {
     Cdefor2& d = cdefor2;
     solelm(nel, d.NDOFUE, cdefor.LOC, &d.DOFX(1), du);
     solelm(nel, d.NDOFUE, cdefor.LOC, &d.DOFY(1), dv);
@@ -76,7 +77,7 @@ int outline(int nel, const double* du, const double* dv, NodePoints& xnodl) {
         decode(celem.NICK(4 + k, slot), node, order);
         // Each side starts where the one before ended.
         const int first = d.NSIDPT;
-        quaind(k, order, xnodl);
+        quaind(k, order, xnodl, size);
         if (k > 1 && d.NSIDPT > first) {
             for (int i = first; i + 1 < d.NSIDPT; ++i)
                 for (int c = 1; c <= 2; ++c) {
@@ -112,7 +113,7 @@ void graphd(const double* du, const double* dv) {
     // The outlines weigh a side's bend against the picture's size: until the
     // frame of the deformed mesh is known, that of the undeformed one.
     const field::Box box = undeformed_box();
-    cxmin = {box.xmin, box.xmax, box.ymin, box.ymax};
+    const double box_size = picture_size(box.xmin, box.xmax, box.ymin, box.ymax);
 
     double xmin = 1e10, xmax = -1e10, ymin = 1e10, ymax = -1e10;
     auto take = [&](double x, double y) {
@@ -123,13 +124,14 @@ void graphd(const double* du, const double* dv) {
     };
     each_taken([&](int nel) {
         NodePoints xnodl;
-        const int n = outline(nel, du, dv, xnodl);
+        const int n = outline(nel, du, dv, box_size, xnodl);
         for (int i = 1; i <= n; ++i) take(cdefor2.DEFPT(1, i), cdefor2.DEFPT(2, i));
         if (k.IMESH == 1)
             for (int i = 1; i <= 9; ++i) take(xnodl(1, i), xnodl(2, i));
     });
     widen_frame(xmin, xmax, cxmin.XMIN, cxmin.XMAX);
     widen_frame(ymin, ymax, cxmin.YMIN, cxmin.YMAX);
+    const double size = picture_size(cxmin.XMIN, cxmin.XMAX, cxmin.YMIN, cxmin.YMAX);
 
     cscale.LAYOUT = 2;
     start1();
@@ -139,14 +141,14 @@ void graphd(const double* du, const double* dv) {
     claser.NGRAY = 8;
     each_taken([&](int nel) {
         NodePoints xnodl;
-        const int n = outline(nel, du, dv, xnodl);
+        const int n = outline(nel, du, dv, size, xnodl);
         int icol = 0;
         mpline(n, &cdefor2.DEFPT(1, 1), icol);
     });
     if (k.IMESH == 1)
         each_taken([&](int nel) {
             NodePoints xnodl;
-            const int n = outline(nel, du, dv, xnodl);
+            const int n = outline(nel, du, dv, size, xnodl);
             int icol = 0;
             mpline(n, &cdefor2.SIDPT(1, 1), icol);
         });
@@ -196,6 +198,7 @@ void mapcnd(const double* du, const double* dv) {
     cxmin.XMAX = cx + kAround * hx;
     cxmin.YMIN = cy - kBelow * hy;
     cxmin.YMAX = cy + kAround * hy;
+    const double size = picture_size(cxmin.XMIN, cxmin.XMAX, cxmin.YMIN, cxmin.YMAX);
     start1();
     colormap(1);
     mdrtit();
@@ -204,7 +207,7 @@ void mapcnd(const double* du, const double* dv) {
     int drawn = 0;
     each_taken([&](int nel) {
         NodePoints xnodl;
-        const int n = outline(nel, du, dv, xnodl);
+        const int n = outline(nel, du, dv, size, xnodl);
         int icol = 0;
         if (mesh) mpline(n, &cdefor2.SIDPT(1, 1), icol);
         icol = 0;

@@ -23,8 +23,9 @@ void mapcnd(const double* du, const double* dv);
 // Appends the outline points of side iside (1..4, counter-clockwise) of the
 // element with node points xnodl and local values in cdefor and cdefor2 to
 // SIDPT (undeformed) and DEFPT (displaced by SCALE): the 2 end points of a
-// straight side of order 1 (|order| <= 1), else 9 points at local steps of
-// 0.25. Points beyond the store are dropped.
-void quaind(int iside, int order, const NodePoints& xnodl);
+// side of order 1 (|order| <= 1) straight in a picture of the given size
+// (straight_side), else 9 points at local steps of 0.25. Points beyond the
+// store are dropped.
+void quaind(int iside, int order, const NodePoints& xnodl, double size);
 
 }  // namespace kavren

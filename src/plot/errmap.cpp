@@ -211,10 +211,18 @@ Range range_pass(const Call& c, const double* err) {
     return r;
 }
 
+// The scale of one map: its bands and their levels.
+struct Scale {
+    double lo = 0.0, hi = 0.0;  // its ends
+    int nlevel = 0;
+    double lev[ERRMAP_BANDS + 1] = {};
+};
+
 // The ends of the scale: from the errors when no MIN or MAX is given and
-// RESET is in force, or when no map has set them yet; rounded by opscal when
-// neither is given. Fills lev(1..NLEVEL+1).
-void scale(const Call& c, const Range& r, double* lev) {
+// RESET is in force, or when no map has set them yet. The levels run between
+// them, rounded by opscal when neither is given; the kept ends and number of
+// bands stay as they are, so that the same map drawn again is the same.
+Scale scale(const Call& c, const Range& r) {
     Cdiserr& k = cdiserr;
     const bool automatic = !c.min_given && !c.max_given;
     if ((automatic && k.IRESET == 1) || k.IRANGE == 0) {
@@ -223,13 +231,14 @@ void scale(const Call& c, const Range& r, double* lev) {
     }
     k.IRANGE = 1;
     ffldou(35, MSG_LIST, fmt::line("(A5,E12.4,A6,E12.4)", {"MIN= ", r.emin, " MAX= ", r.emax}));
-    if (automatic) opscal(k.FMINL, k.FMAXL, k.NLEVEL);
-    k.NLEVEL = std::clamp(k.NLEVEL, 1, ERRMAP_BANDS);
-    step_levels(k.FMINL, k.FMAXL, k.NLEVEL, lev);
+    Scale s{.lo = k.FMINL, .hi = k.FMAXL, .nlevel = k.NLEVEL};
+    if (automatic) opscal(s.lo, s.hi, s.nlevel);
+    s.nlevel = std::clamp(s.nlevel, 1, ERRMAP_BANDS);
+    step_levels(s.lo, s.hi, s.nlevel, s.lev);
+    return s;
 }
 
-void draw_elements(const Call& c, const double* err, const double* lev) {
-    const int nlevel = cdiserr.NLEVEL;
+void draw_elements(const Call& c, const double* err, const double* lev, int nlevel) {
     int n = 0;
     each_taken([&](int nel) {
         NodePoints p;
@@ -291,19 +300,18 @@ void diserr(double* err) {
     if (option_field("RESET") != 0) cdiserr.IRESET = 1;
     if (option_field("NO-RESET") != 0) cdiserr.IRESET = 0;
 
-    double lev[ERRMAP_BANDS + 1];
-    scale(c, r, lev);
-    if (range_refused(cdiserr.FMINL, cdiserr.FMAXL) || range_refused(r.emin, r.emax)) return;
+    const Scale sc = scale(c, r);
+    if (range_refused(sc.lo, sc.hi) || range_refused(r.emin, r.emax)) return;
     band_map_frame(r.xmin, r.xmax, r.ymin, r.ymax, c.frame);
 
     cscale.LAYOUT = 1;
-    claser.NGRAY = cdiserr.NLEVEL;
+    claser.NGRAY = sc.nlevel;
     start1();
     colormap(2);
-    mdrsca(lev, cdiserr.NLEVEL, cdiserr.IFCOL);
+    mdrsca(sc.lev, sc.nlevel, cdiserr.IFCOL);
     mdrtit();
     clipon();
-    draw_elements(c, err, lev);
+    draw_elements(c, err, sc.lev, sc.nlevel);
     clipoff();
     flegen("MIN=", r.emin);
     flegen("MAX=", r.emax);

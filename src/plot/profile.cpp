@@ -318,18 +318,21 @@ void profile_plot(Cdrprof& kept, const Arrays& a, int max_pieces) {
     double& xmax = o.flip ? vhi : ahi;
     double& ymin = o.flip ? alo : vlo;
     double& ymax = o.flip ? ahi : vhi;
-    opscal(ymin, ymax, kept.NLEVELY);
-    opscal(xmin, xmax, kept.NLEVELX);
+    // The axes' intervals as rounded for this plot; the kept numbers stay as
+    // asked, so that a plot under NO-RESET starts from them again.
+    int nlevelx = kept.NLEVELX, nlevely = kept.NLEVELY;
+    opscal(ymin, ymax, nlevely);
+    opscal(xmin, xmax, nlevelx);
     // The page's axes take a finite width only.
     if (range_refused(vlo, vhi, true)) return;
     double tick = 0.0;
     if (!o.flip) {
-        const double step = (xmax - xmin) / kept.NLEVELX;
-        kept.NLEVELX = ifix((xmax - xmin) / step + 0.10000000149011612);
+        const double step = (xmax - xmin) / nlevelx;
+        nlevelx = ifix((xmax - xmin) / step + 0.10000000149011612);
         tick = ymin + (ymax - ymin) / kTickPart;
     } else {
-        const double step = (ymax - ymin) / kept.NLEVELY;
-        kept.NLEVELY = ifix(ymax / step + 0.10000000149011612);
+        const double step = (ymax - ymin) / nlevely;
+        nlevely = ifix(ymax / step + 0.10000000149011612);
         ymin = 0.0;
         tick = xmin + (xmax - xmin) / kTickPart;
     }
@@ -340,7 +343,7 @@ void profile_plot(Cdrprof& kept, const Arrays& a, int max_pieces) {
     cscale.LAYOUT = 3;
     start1();
     claser.NGRAY = 8;
-    if (!o.noscale) xdrsca(std::max(kept.NLEVELX, 1), std::max(kept.NLEVELY, 1));
+    if (!o.noscale) xdrsca(std::max(nlevelx, 1), std::max(nlevely, 1));
     mdrtit();
 
     auto draw = [&](double a1, double v1, double a2, double v2) {

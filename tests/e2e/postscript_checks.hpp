@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -51,12 +52,23 @@ inline int darkest_near(const testing::Pgm& image, double x, double y) {
     return g;
 }
 
-// The file without its header's file name and the stamp line.
+// The file without its header's file name and the stamp line, whose text
+// begins with the date, "(yyyy-mm-dd".
 inline std::string without_name_and_stamp(const std::string& ps) {
+    auto stamp = [](const std::string& line) {
+        const std::size_t open = line.find('(');
+        if (open == std::string::npos || line.size() < open + 11) return false;
+        for (std::size_t i = 1; i <= 10; ++i) {
+            const char c = line[open + i];
+            if (i == 5 || i == 8 ? c != '-' : !std::isdigit(static_cast<unsigned char>(c)))
+                return false;
+        }
+        return true;
+    };
     std::istringstream in(ps);
     std::string out, line;
     for (int n = 0; std::getline(in, line); ++n) {
-        if (n == 0 || line.find("-12-") != std::string::npos) continue;
+        if (n == 0 || stamp(line)) continue;
         out += line + "\n";
     }
     return out;

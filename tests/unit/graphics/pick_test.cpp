@@ -192,6 +192,58 @@ TEST_F(PickTest, ZoomFromTheRecordTakesFourOrderedNumbers) {
     }
 }
 
+// Two clicks write their window into the record after ZOOM, wherever ZOOM
+// stands; the lines read back as a record give the same fields with the
+// window after ZOOM, which the record then zooms to.
+TEST_F(PickTest, AClickedWindowIsWrittenIntoItsRecordWhereverZoomStands) {
+    struct Case {
+        const char* typed;  // the record's lines
+        std::vector<std::string> logged;
+    } cases[] = {
+        {"ZOOM,LASER=U2", {"ZOOM/", "0.25,0.25/", "0.75,0.5/", "LASER=U2"}},
+        {"ELEMENT, ZOOM ,LASER=G2", {"ELEMENT, ZOOM/", "0.25,0.25/", "0.75,0.5/", "LASER=G2"}},
+        {"ELEMENT,LASER=G2,ZOOM", {"ELEMENT,LASER=G2,ZOOM/", "0.25,0.25/", "0.75,0.5"}},
+        // The menu column's button adds a blank before its word.
+        {"ELEMENT,LASER=G2, ZOOM", {"ELEMENT,LASER=G2, ZOOM/", "0.25,0.25/", "0.75,0.5"}},
+        {"PLOT,ZOOM,   # a comment", {"PLOT,ZOOM/", "0.25,0.25/", "0.75,0.5"}},
+        {"PLOT/\nZOOM", {"PLOT/", "ZOOM/", "0.25,0.25/", "0.75,0.5"}},
+        {"PLOT,ZOOM/\nLASER=U3", {"PLOT,ZOOM/", "0.25,0.25/", "0.75,0.5/", "LASER=U3"}},
+    };
+    for (const Case& c : cases) {
+        deck(std::string(c.typed) + "\n");
+        ASSERT_EQ(read(), 0) << c.typed;
+        const int nfield = iodati.NFIELD;
+        cmode.IMENU = 1;
+        cinout.LUIN = cinout.LUKBD;
+        click(0.75, 0.25);
+        click(0.25, 0.5);
+        double x0 = 9, y0 = 9, x1 = 9, y1 = 9;
+        int iflag = 0;
+        getzoom(x0, y0, x1, y1, iflag);
+        ASSERT_EQ(iflag, 1) << c.typed;
+        std::vector<std::string> lines;
+        std::string text;
+        for (int l = 1; l <= iodati.NLINE; ++l) {
+            lines.emplace_back(iodati.LINE(l).trimmed());
+            text += lines.back() + "\n";
+        }
+        EXPECT_EQ(lines, c.logged) << c.typed;
+
+        cmode.IMENU = 0;
+        deck(text);
+        ASSERT_EQ(read(), 0) << text;
+        EXPECT_EQ(iodati.NFIELD, nfield + 4) << text;
+        double z[4] = {};
+        iflag = 0;
+        getzoom(z[0], z[1], z[2], z[3], iflag);
+        EXPECT_EQ(iflag, 1) << text;
+        EXPECT_EQ(z[0], x0) << text;
+        EXPECT_EQ(z[1], y0) << text;
+        EXPECT_EQ(z[2], x1) << text;
+        EXPECT_EQ(z[3], y1) << text;
+    }
+}
+
 TEST_F(PickTest, OnlyAPictureOnTheScreenMovesThePickScale) {
     cscale.LAYOUT = 0;
     cxmin.XMIN = 0;

@@ -551,8 +551,8 @@ TEST(Quaint, StraightSidesTakeTwoPointsOnlyWithTheSwitch) {
 }
 
 // A side is straight when the triangle of its nodes is small against the
-// picture: the cross product within 1E-4 of the square of the window's larger
-// side. The mesh and its window at any scale and place take the same sides.
+// picture: the cross product within 1E-4 of the square of the picture's size.
+// The mesh and its picture at any scale and place take the same sides.
 TEST(Quaint, ASideIsStraightAgainstTheSizeOfThePicture) {
     struct Case {
         double bend;  // of side 1's middle node, across the unit side
@@ -569,10 +569,8 @@ TEST(Quaint, ASideIsStraightAgainstTheSizeOfThePicture) {
                 p(2, 5) -= c.bend * scale;
                 // A window of size 2 (the element and as much beside it) takes
                 // four times the bend of a window of size 1.
-                cxmin = {shift, shift + scale, shift, shift + scale};
-                EXPECT_EQ(straight_side(1, p), c.straight);
-                cxmin = {shift - scale, shift + scale, shift, shift + scale};
-                EXPECT_EQ(straight_side(1, p), c.bend < 4e-4);
+                EXPECT_EQ(straight_side(1, p, scale), c.straight);
+                EXPECT_EQ(straight_side(1, p, 2.0 * scale), c.bend < 4e-4);
             }
 }
 

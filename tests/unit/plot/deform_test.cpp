@@ -282,11 +282,10 @@ TEST(Quaind, EndPointsOnlyForAStraightSideOfOrderOne) {
     };
     cdefor = Cdefor{};
     for (int k = 1; k <= 9; ++k) cdefor.LOC(k) = 0;
-    cxmin = {0.0, 1.0, 0.0, 1.0};
     for (const auto& c : cases) {
         cdefor2 = Cdefor2{};
         cdefor2.NSIDPT = 1;
-        quaind(c.side, c.order, xn);
+        quaind(c.side, c.order, xn, 1.0);
         ASSERT_EQ(cdefor2.NSIDPT - 1, c.points) << c.side << " " << c.order;
         // From the side's first vertex to its last, through the mid-side node.
         EXPECT_EQ(cdefor2.SIDPT(1, 1), xn(1, c.side));
@@ -307,15 +306,14 @@ TEST(Quaind, PointsFollowTheSideOrder) {
         xn(2, 4 + k) = (corner[k - 1][1] + corner[k % 4][1]) / 2;
     }
     xn(1, 9) = 1.0, xn(2, 9) = 0.5;
-    cxmin = {0.0, 2.0, 0.0, 1.0};
     cdefor = Cdefor{};
     cdefor2 = Cdefor2{};
     for (int k = 1; k <= 9; ++k) cdefor.LOC(k) = k <= 4 ? 1 : 0;
     // A constant displacement (0.5, -1) on the vertex functions.
     for (int i = 1; i <= 4; ++i) cdefor2.DOFX(i) = 0.5, cdefor2.DOFY(i) = -1.0;
     cdefor.SCALE = 2.0;
-    quaind(3, 1, xn);
-    quaind(4, 3, xn);
+    quaind(3, 1, xn, 2.0);
+    quaind(4, 3, xn, 2.0);
     ASSERT_EQ(cdefor2.NSIDPT, 1 + 2 + 9);
     // Side 3 from vertex 3 to 4, then side 4 from 4 down to 1.
     EXPECT_EQ(cdefor2.SIDPT(1, 1), 2.0);

@@ -276,30 +276,40 @@ TEST_F(ErrorMapTest, RangeFromTheErrorsOnlyWithoutMinAndMaxAndKeptUnderNoReset) 
     MeshBuilder b(2, 2);
     ASSERT_EQ(b.build(), "");
     for (int nel = 1; nel <= 4; ++nel) set_error(nel, 0.1 * nel);
+    auto cells = [](const std::vector<Drawn>& fills) {
+        std::vector<int> v;
+        for (const Drawn& d : fills) v.push_back(d.cell);
+        return v;
+    };
     // MIN alone on a first call: the upper end from the errors, not rounded.
     draw("DISERR=2,MIN=0");
     EXPECT_EQ(cdiserr.FMINL, 0.0);
     EXPECT_EQ(cdiserr.FMAXL, 0.4);
-    // Neither: the errors' range rounded to readable steps.
-    draw("DISERR=2");
-    EXPECT_LE(cdiserr.FMINL, 0.1);
-    EXPECT_GE(cdiserr.FMAXL, 0.4);
-    EXPECT_LT(cdiserr.FMAXL, 0.6);
-    const double lo = cdiserr.FMINL;
+    // Neither: the ends are the errors' range, and the levels run over it
+    // rounded to readable steps; the kept ends and bands stay as they are.
+    const std::vector<int> rounded = cells(draw("DISERR=2"));
+    EXPECT_EQ(cdiserr.FMINL, 0.1);
+    EXPECT_EQ(cdiserr.FMAXL, 0.4);
+    EXPECT_EQ(cdiserr.NLEVEL, 13);
+    EXPECT_GT(claser.NGRAY, 1);
+    EXPECT_EQ(cells(draw("DISERR=2")), rounded);
     // MAX alone later: the lower end stays.
     draw("DISERR=2,MAX=2");
-    EXPECT_EQ(cdiserr.FMINL, lo);
+    EXPECT_EQ(cdiserr.FMINL, 0.1);
     EXPECT_EQ(cdiserr.FMAXL, 2.0);
-    // NO-RESET keeps that range (rounded again) though the errors grow tenfold.
+    // NO-RESET keeps that range though the errors grow tenfold, and the
+    // same map drawn again is the same.
     for (int nel = 1; nel <= 4; ++nel) set_error(nel, nel);
-    draw("DISERR=2,NO-RESET");
-    EXPECT_LT(cdiserr.FMAXL, 3.0);
-    EXPECT_LT(cdiserr.FMINL, 0.2);
-    draw("DISERR=2");
-    EXPECT_LT(cdiserr.FMAXL, 3.0);
+    const std::vector<int> kept = cells(draw("DISERR=2,NO-RESET"));
+    EXPECT_EQ(cdiserr.FMINL, 0.1);
+    EXPECT_EQ(cdiserr.FMAXL, 2.0);
+    for (int again = 1; again <= 3; ++again) {
+        EXPECT_EQ(cells(draw("DISERR=2")), kept) << again;
+        EXPECT_EQ(cdiserr.FMAXL, 2.0) << again;
+    }
     draw("DISERR=2,RESET");
-    EXPECT_GE(cdiserr.FMINL, 0.5);
-    EXPECT_GE(cdiserr.FMAXL, 4.0);
+    EXPECT_EQ(cdiserr.FMINL, 1.0);
+    EXPECT_EQ(cdiserr.FMAXL, 4.0);
 }
 
 }  // namespace

@@ -94,8 +94,9 @@ TEST_F(FieldTest, ContourFirstCallKeepsItsStartValues) {
     int n = 13;
     opscal(lo, hi, n);
     EXPECT_EQ(claser.NGRAY, n);
-    EXPECT_EQ(k.FMINL, lo);
-    EXPECT_EQ(k.FMAXL, hi);
+    // The kept limits are the data's; only the levels are rounded.
+    EXPECT_EQ(k.FMINL, k.FMIN);
+    EXPECT_EQ(k.FMAXL, k.FMAX);
     // Colour mode: no contour lines; the outline of the mesh only, 3 sides of
     // 8 cells per element (the shared side x = 1 is not drawn).
     EXPECT_FALSE(clipped(Drawn::FILL).empty());
@@ -158,16 +159,26 @@ TEST_F(FieldTest, ContourLimitsGivenAreKeptUntilReset) {
     EXPECT_EQ(k.FMINL, 0.0);
     EXPECT_EQ(k.FMAXL, 1.0);
     EXPECT_EQ(k.IRESET, 0);
-    record("TWODIM");
-    twodim();
-    EXPECT_LT(k.FMAXL, 1.5);  // rounded, not from the data
+    // Plots without options keep the limits as given and round the levels
+    // from them, the same at every plot: 0 .. 1.1 in 11 bands.
+    for (int again = 1; again <= 3; ++again) {
+        record("TWODIM");
+        twodim();
+        EXPECT_EQ(k.FMINL, 0.0) << again;
+        EXPECT_EQ(k.FMAXL, 1.0) << again;
+        EXPECT_EQ(claser.NGRAY, 11) << again;
+    }
     record("TWODIM,RESET");
     twodim();
-    EXPECT_GE(k.FMAXL, 3.0);
+    EXPECT_NEAR(k.FMAXL, 3.0, 1e-12);
+    const double lo = k.FMINL, hi = k.FMAXL;
+    const int bands = claser.NGRAY;
     fill_solution([](double x, double) { return 10.0 * x; });
     record("TWODIM,NO-RESET");
     twodim();
-    EXPECT_LT(k.FMAXL, 5.0);  // the limits of the last plot, rounded again
+    EXPECT_EQ(k.FMINL, lo);  // the limits of the last plot
+    EXPECT_EQ(k.FMAXL, hi);
+    EXPECT_EQ(claser.NGRAY, bands);
     EXPECT_NEAR(k.FMAX, 10.0, 1e-9);
 }
 
