@@ -484,22 +484,49 @@ void ovrlap() {
     sort(locals.SORTXY.data(), 3, 2, ccon);
     locals.NPAIR = 0;
     const double tol = merge_tolerance();
+    const std::vector<double> reach = side_reach();
+    // The elements each node belongs to.
+    std::vector<std::vector<int>> elements_of(static_cast<std::size_t>(nn) + 1);
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int n = celem.NICK(l, e);
+            if (n >= 1 && n <= nn) elements_of[static_cast<std::size_t>(n)].push_back(e);
+        }
     std::vector<int> kept_of(static_cast<std::size_t>(nn) + 1, 0);
+    // The elements of the nodes merged into the kept node so far, marked with
+    // the kept node: a node of one of them is not merged into it.
+    std::vector<int> in_group(static_cast<std::size_t>(ccon.NELG) + 1, 0);
+    auto shares_element = [&](int n, int kept) {
+        for (const int e : elements_of[static_cast<std::size_t>(n)])
+            if (in_group[static_cast<std::size_t>(e)] == kept) return true;
+        return false;
+    };
     for (int i = 1; i <= nn; ++i) {
         const int kept = static_cast<int>(locals.SORTXY(1, i));
         if (kept == 0) continue;
+        for (const int e : elements_of[static_cast<std::size_t>(kept)])
+            in_group[static_cast<std::size_t>(e)] = kept;
         for (int k = 1; i + k <= nn; ++k) {
-            if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > tol) break;
+            const double dx = locals.SORTXY(2, i) - locals.SORTXY(2, i + k);
+            if (std::fabs(dx) > tol) break;
             const int other = static_cast<int>(locals.SORTXY(1, i + k));
             if (other == 0) continue;
-            if (std::fabs(locals.SORTXY(3, i) - locals.SORTXY(3, i + k)) <= tol) {
-                const int p = ++locals.NPAIR;
-                locals.IPAIR(1, p) = other;
-                locals.IPAIR(2, p) = kept;
-                kept_of[static_cast<std::size_t>(other)] = kept;
-                locals.SORTXY(1, i + k) = 0.0;
-                write_terminal(fmt::list({"MATCHING NODE NUMBERS : ", other, kept}));
-            }
+            const double dy = locals.SORTXY(3, i) - locals.SORTXY(3, i + k);
+            if (std::fabs(dy) > tol) continue;
+            // Nearer than a small part of the sides at either node, so that
+            // a thin layer keeps its thickness, and never two nodes of one
+            // element.
+            const double near = std::min(reach[static_cast<std::size_t>(kept)],
+                                         reach[static_cast<std::size_t>(other)]);
+            if (!(std::hypot(dx, dy) < near) || shares_element(other, kept)) continue;
+            const int p = ++locals.NPAIR;
+            locals.IPAIR(1, p) = other;
+            locals.IPAIR(2, p) = kept;
+            kept_of[static_cast<std::size_t>(other)] = kept;
+            locals.SORTXY(1, i + k) = 0.0;
+            for (const int e : elements_of[static_cast<std::size_t>(other)])
+                in_group[static_cast<std::size_t>(e)] = kept;
+            write_terminal(fmt::list({"MATCHING NODE NUMBERS : ", other, kept}));
         }
     }
     for (int e = 1; e <= ccon.NELG; ++e) {

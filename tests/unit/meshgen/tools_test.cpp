@@ -195,6 +195,45 @@ TEST_F(ToolsTest, TheMergeTakesNodesThatDoublesCannotTellApartAsOne) {
         << errors();
 }
 
+// A plate [0, 10] x [0, 1] on a coating [0, 10] x [-t, 0], one element each,
+// generated apart, all scaled by scale.
+std::string coated_plate(double scale, double t) {
+    auto xy = [scale](double x, double y) {
+        char b[80];
+        std::snprintf(b, sizeof b, "XY,%.17g,%.17g", scale * x, scale * y);
+        return std::string(b);
+    };
+    return "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2,REGION=PLATE\n" + xy(0, 0) + "," +
+           xy(10, 0) + "," + xy(10, 1) + "," + xy(0, 1) + "\nPOINT=4,IJ=1,1,2,2,REGION=COAT\n" +
+           xy(0, -t) + "," + xy(10, -t) + "," + xy(10, 0) + "," + xy(0, 0) +
+           "\nEND\nEND\n"
+           "ELEMENT\nLINEAR,1,1,REGION=PLATE\nLINEAR,1,1,REGION=COAT\nEND\n"
+           "BOUNDARY\nREGION=PLATE\nBOUNDARY=1,IJ=1,2,2,2\nIJ=1,1,1,2\nIJ=2,1,2,2\n"
+           "REGION=COAT\nIJ=1,1,2,1\nIJ=1,1,1,2\nIJ=2,1,2,2\nEND\nEND\n";
+}
+
+// Nodes of a thin layer lie far nearer than 1E-6 of the mesh's size, but
+// each is as far from the next as the layer is thick: the merge joins the
+// plate and the coating on their common line and keeps the layer, at every
+// size, down to the thickness that the hand-over warns of.
+TEST_F(ToolsTest, AThinLayerKeepsItsNodesAtEverySize) {
+    // 5E-6 of the plate's thickness, and 2E-10 of its length, below which
+    // sides are warned of.
+    for (const double t : {5e-6, 2e-9}) {
+        for (const double scale : {1e-3, 1.0, 1e3}) {
+            SCOPED_TRACE(::testing::Message() << "layer " << t << ", scale " << scale);
+            SetUp();
+            geometry(coated_plate(scale, t));
+            EXPECT_EQ(cmshst.INOMSH, 0) << errors();
+            EXPECT_EQ(cdata.NRNODS, 6);
+            // The plate's bottom and the coating's top are one side.
+            EXPECT_EQ(cneig.NEIG(1, 1), 2);
+            EXPECT_EQ(cneig.NEIG(3, 2), 1);
+            EXPECT_EQ(errors().find("LOSE DIGITS") != std::string::npos, t < 1e-8) << errors();
+        }
+    }
+}
+
 struct ScaleCase {
     const char* name;
     double scale, shift;
@@ -439,6 +478,67 @@ TEST_F(ToolsTest, ReviseEndsTheRunOnSidesThatDoNotMatch) {
             << errors();
         EXPECT_EQ(last_error_line(), "       TERMINATION OCCURED IN ROUTINE--REVISE") << c.name;
     }
+}
+
+// A strip of two elements on [0, 1] x [0, 1], the first of them d wide, and
+// the same strip on [0, 1] x [5, 6]; the bottom sides are kept, the top
+// sides joined. Nodes 1-6 below, 7-12 above, each row left to right.
+void thin_cyclic_strip(double d) {
+    reset_node_table();
+    ccon.NELG = 4;
+    ccon.NNODG = 12;
+    const double xs[] = {0.0, d, 1.0};
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 3; ++c) {
+            const int n = 3 * row + c + 1;
+            cnodet.XGEN(n) = xs[c];
+            cnodet.YGEN(n) = row < 2 ? row : row + 3;
+        }
+    for (int e = 1; e <= 4; ++e) {
+        const int base = e <= 2 ? e : e + 4;
+        const int v[] = {base, base + 1, base + 4, base + 3};
+        ccon2.NPELEM(e) = 4;
+        for (int l = 1; l <= 9; ++l) celem.NICK(l, e) = l <= 4 ? v[l - 1] : 0;
+        for (int k = 1; k <= 4; ++k) idfc.NEIGG(k, e) = -1;
+    }
+    idfc.NEIGG(2, 1) = 2;
+    idfc.NEIGG(4, 2) = 1;
+    idfc.NEIGG(2, 3) = 4;
+    idfc.NEIGG(4, 4) = 3;
+    idfc.NEIGG(1, 1) = idfc.NEIGG(1, 2) = CYCLIC_KEPT;
+    idfc.NEIGG(3, 3) = idfc.NEIGG(3, 4) = CYCLIC_JOINED;
+}
+
+// The thin element's nodes lie nearer than 1E-7 of the size but keep their
+// order: each kept side pairs with the joined side above it.
+TEST_F(ToolsTest, ReviseKeepsTheNodesOfAThinElementInTheirOrder) {
+    for (const double d : {1e-8, 1e-12}) {
+        SCOPED_TRACE(::testing::Message() << "width " << d);
+        thin_cyclic_strip(d);
+        ASSERT_EQ(revise(), REVISE_DONE) << errors();
+        EXPECT_EQ(neig(1), (std::vector<int>{3, 2, -1, -1}));
+        EXPECT_EQ(neig(2), (std::vector<int>{4, -1, -1, 1}));
+        EXPECT_EQ(neig(3), (std::vector<int>{-1, 4, 1, -1}));
+        EXPECT_EQ(neig(4), (std::vector<int>{-1, -1, 2, 3}));
+        // The joined top row takes the bottom row's nodes, each its own.
+        EXPECT_EQ(nick(3), (std::vector<int>{7, 8, 2, 1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(nick(4), (std::vector<int>{8, 9, 3, 2, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(ccon.NNODG, 9);
+    }
+}
+
+// An element whose kept side faces its own joined side would have one node
+// at two of its vertices: refused, nothing changed.
+TEST_F(ToolsTest, ReviseRefusesAnElementJoinedToItself) {
+    thin_cyclic_strip(0.5);
+    ccon.NELG = 2;
+    idfc.NEIGG(3, 1) = idfc.NEIGG(3, 2) = CYCLIC_JOINED;
+    const std::vector<int> before = nick(1);
+    new_error_file();
+    EXPECT_EQ(revise(), REVISE_ONE_ELEMENT);
+    EXPECT_EQ(errors(), " CYCLIC NODES 2 AND 5 ARE NODES OF ELEMENT 1\n");
+    EXPECT_EQ(nick(1), before);
+    EXPECT_EQ(ccon.NNODG, 12);
 }
 
 }  // namespace
