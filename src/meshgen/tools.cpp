@@ -360,8 +360,8 @@ int revise() {
     const double size_tol = generator_tolerance(CYCLIC_TOL);
     const std::vector<double> reach = side_reach();
     const Tolerance tol = [size_tol, &reach](int a, int b) {
-        return std::min({size_tol, reach[static_cast<std::size_t>(a)],
-                         reach[static_cast<std::size_t>(b)]});
+        return std::min(
+            {size_tol, reach[static_cast<std::size_t>(a)], reach[static_cast<std::size_t>(b)]});
     };
     sort_by_position(kept, tol);
     sort_by_position(joined, tol);

@@ -786,6 +786,17 @@ std::vector<std::string> errors(const Run& r) {
     return v;
 }
 
+std::vector<double> listed_values(const Run& r, const std::string& key) {
+    std::vector<double> v;
+    for (const std::string& l : r.out_lines()) {
+        if (l.rfind(key, 0) != 0) continue;
+        double x = 0.0;
+        std::istringstream(l.substr(key.size())) >> x;
+        v.push_back(x);
+    }
+    return v;
+}
+
 std::vector<std::string> Run::history() const {
     const std::string bytes = file("for50");
     std::vector<std::string> records;

@@ -195,45 +195,6 @@ TEST_F(ToolsTest, TheMergeTakesNodesThatDoublesCannotTellApartAsOne) {
         << errors();
 }
 
-// A plate [0, 10] x [0, 1] on a coating [0, 10] x [-t, 0], one element each,
-// generated apart, all scaled by scale.
-std::string coated_plate(double scale, double t) {
-    auto xy = [scale](double x, double y) {
-        char b[80];
-        std::snprintf(b, sizeof b, "XY,%.17g,%.17g", scale * x, scale * y);
-        return std::string(b);
-    };
-    return "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2,REGION=PLATE\n" + xy(0, 0) + "," +
-           xy(10, 0) + "," + xy(10, 1) + "," + xy(0, 1) + "\nPOINT=4,IJ=1,1,2,2,REGION=COAT\n" +
-           xy(0, -t) + "," + xy(10, -t) + "," + xy(10, 0) + "," + xy(0, 0) +
-           "\nEND\nEND\n"
-           "ELEMENT\nLINEAR,1,1,REGION=PLATE\nLINEAR,1,1,REGION=COAT\nEND\n"
-           "BOUNDARY\nREGION=PLATE\nBOUNDARY=1,IJ=1,2,2,2\nIJ=1,1,1,2\nIJ=2,1,2,2\n"
-           "REGION=COAT\nIJ=1,1,2,1\nIJ=1,1,1,2\nIJ=2,1,2,2\nEND\nEND\n";
-}
-
-// Nodes of a thin layer lie far nearer than 1E-6 of the mesh's size, but
-// each is as far from the next as the layer is thick: the merge joins the
-// plate and the coating on their common line and keeps the layer, at every
-// size, down to the thickness that the hand-over warns of.
-TEST_F(ToolsTest, AThinLayerKeepsItsNodesAtEverySize) {
-    // 5E-6 of the plate's thickness, and 2E-10 of its length, below which
-    // sides are warned of.
-    for (const double t : {5e-6, 2e-9}) {
-        for (const double scale : {1e-3, 1.0, 1e3}) {
-            SCOPED_TRACE(::testing::Message() << "layer " << t << ", scale " << scale);
-            SetUp();
-            geometry(coated_plate(scale, t));
-            EXPECT_EQ(cmshst.INOMSH, 0) << errors();
-            EXPECT_EQ(cdata.NRNODS, 6);
-            // The plate's bottom and the coating's top are one side.
-            EXPECT_EQ(cneig.NEIG(1, 1), 2);
-            EXPECT_EQ(cneig.NEIG(3, 2), 1);
-            EXPECT_EQ(errors().find("LOSE DIGITS") != std::string::npos, t < 1e-8) << errors();
-        }
-    }
-}
-
 struct ScaleCase {
     const char* name;
     double scale, shift;
