@@ -650,6 +650,30 @@ int two_numbers(const SideLines& all) {
     return count;
 }
 
+// A boundary line whose sides have neighbours, all or some, is said to lie
+// inside the mesh: a slit between blocks is closed by the merge.
+void inner_lines(const SideLines& all) {
+    for (int l = 1; l <= cbcons.NBLIN; ++l) {
+        int sides = 0, inner = 0;
+        for (int e = 1; e <= ccon.NELG; ++e)
+            for (int k = 1; k <= 4; ++k) {
+                const std::vector<int>& lines =
+                    all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)];
+                if (std::find(lines.begin(), lines.end(), l) == lines.end()) continue;
+                ++sides;
+                inner += idfc.NEIGG(k, e) > 0;
+            }
+        if (inner == 0) continue;
+        ffldou(0, MSG_ERROR,
+               inner == sides
+                   ? fmt::line("(A17,I3,A)", {"*** BOUNDARY LINE", l,
+                                              " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
+                   : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
+                                              " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
+        ffldou(0, MSG_ERROR, "***   " + line_text(l));
+    }
+}
+
 // The completion at END: false, with nothing changed, while a side is open
 // or may take two boundary numbers.
 bool complete_mesh() {
@@ -665,6 +689,7 @@ bool complete_mesh() {
         redraw(record_lines());
         return false;
     }
+    inner_lines(lines);
     adjust();
     return true;
 }

@@ -1,8 +1,9 @@
 // End-to-end runs of the sides of domains built from blocks: a side takes the
 // boundary number of its own region's line whatever the order of the blocks
 // and of their lines, so that a hole between two blocks keeps its area under
-// refinement and a domain of three blocks solves alike in every order; and a
-// thin layer is handed over and solved alike at every size.
+// refinement and a domain of three blocks solves alike in every order; a thin
+// layer is handed over and solved alike at every size; and a slit between
+// two blocks, which the merge closes, has its lines named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +270,89 @@ TEST(BlockSides, ACoatingIsHandedOverAndSolvedAlikeAtEverySize) {
         }
     }
 }
+
+//// a slit ////
+
+struct Slit {
+    const char* name;
+    std::vector<Block> blocks;
+    std::vector<std::string> lines;  // the error lines that name the lines inside
+};
+
+// A [0,w] x [0,1] below, B [0,1] x [1,2] above, 2 x 2 elements a unit.
+Block below(int w, const std::vector<std::string>& lines) {
+    const std::string i = std::to_string(2 * w + 1), x = std::to_string(w);
+    return {
+        "A",
+        "GRID\nPOINT=4,IJ=1,1," + i + ",3,REGION=A\nXY,0,0,XY," + x + ",0,XY," + x + ",1,XY,0,1\n",
+        "ILOOP=" + std::to_string(2 * w) + "\nJLOOP=2\nLINEAR,1,1,REGION=A\nENDLOOPS\n", lines};
+}
+const Block kAbove = {"B",
+                      "GRID\nPOINT=4,IJ=1,1,3,3,REGION=B\nXY,0,1,XY,1,1,XY,1,2,XY,0,2\nEND\n",
+                      "ILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=B\nENDLOOPS\n",
+                      {"BOUNDARY=4,IJ=1,1,1,3", "BOUNDARY=2,IJ=3,1,3,3", "BOUNDARY=1,IJ=1,3,3,3",
+                       "BOUNDARY=6,IJ=1,1,3,1"}};
+
+const Slit kSlits[] = {
+    // Lines on both faces: the merge closes the slit, and both lines lie inside.
+    {"on_both_faces",
+     {below(1, {"BOUNDARY=3,IJ=1,1,3,1", "BOUNDARY=4,IJ=1,1,1,3", "BOUNDARY=2,IJ=3,1,3,3",
+                "BOUNDARY=5,IJ=1,3,3,3"}),
+      kAbove},
+     {" *** BOUNDARY LINE  4 LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY",
+      " ***   BOUNDARY=  5 IJ=  1,  3,  3,  3 REGION=  2",
+      " *** BOUNDARY LINE  8 LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY",
+      " ***   BOUNDARY=  6 IJ=  1,  1,  3,  1 REGION=  3"}},
+    // A's whole top is one line, B stands on half of it.
+    {"along_part_of_a_line",
+     {below(2, {"BOUNDARY=3,IJ=1,1,5,1", "BOUNDARY=4,IJ=1,1,1,3", "BOUNDARY=2,IJ=5,1,5,3",
+                "BOUNDARY=1,IJ=1,3,5,3"}),
+      kAbove},
+     {" *** PART OF BOUNDARY LINE  4 LIES INSIDE THE MESH: NOT BOUNDARY THERE",
+      " ***   BOUNDARY=  1 IJ=  1,  3,  5,  3 REGION=  2",
+      " *** BOUNDARY LINE  8 LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY",
+      " ***   BOUNDARY=  6 IJ=  1,  1,  3,  1 REGION=  3"}},
+};
+
+void PrintTo(const Slit& s, std::ostream* os) {
+    *os << s.name;
+}
+
+// u = 2x + 3y + 1, which the elements hold.
+const char* const kLinearRun =
+    "%\nOMEGA=(2*X)+(3*Y)+1\nOMEGAX=2\nOMEGAY=3\nOMEGAXX=0\nOMEGAXY=0\nOMEGAYY=0\n%\n"
+    "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+
+class SlitTest : public ::testing::TestWithParam<Slit> {};
+
+// The merge joins the blocks across the slit's faces, so the mesh has no slit:
+// END names each line that lies inside and completes the mesh, which solves
+// as the domain without the slit.
+TEST_P(SlitTest, IsClosedAndEndNamesTheLinesInside) {
+    const Slit& s = GetParam();
+    const RunResult r = run(geometry(s.blocks, false), kLinearRun);
+    ASSERT_EQ(r.status, 0) << show(r);
+    std::vector<std::string> named;
+    for (const std::string& l : errors(r))
+        if (l.find("LIES INSIDE") != std::string::npos || l.rfind(" ***   ", 0) == 0)
+            named.push_back(l);
+    EXPECT_EQ(named, s.lines) << show(r);
+    const GridFile g = read_grid(r.lines("domain.grid"));
+    ASSERT_TRUE(g.ok) << g.problem;
+    expect_consistent_sides(g);
+    // No side on y = 1 under B is a boundary.
+    for (const auto& [ends, n] : sides_of(g)) {
+        if (ends.first.second == 1 && ends.second.second == 1 && ends.second.first <= 1) {
+            EXPECT_EQ(n, 0) << ends.first.first << " to " << ends.second.first;
+        }
+    }
+    const std::vector<double> h1 = listed_values(r, " H1:");
+    ASSERT_EQ(h1.size(), 1u) << show(r);
+    EXPECT_LT(h1[0], 1e-5) << show(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSides, SlitTest, ::testing::ValuesIn(kSlits),
+                         [](const ::testing::TestParamInfo<Slit>& i) { return i.param.name; });
 
 }  // namespace
 }  // namespace kavren::e2e
