@@ -584,18 +584,13 @@ void ovrlap() {
         for (const int e : elements_of[static_cast<std::size_t>(kept)])
             in_group[static_cast<std::size_t>(e)] = kept;
         for (int k = 1; i + k <= nn; ++k) {
-            const double dx = locals.SORTXY(2, i) - locals.SORTXY(2, i + k);
-            if (std::fabs(dx) > tol) break;
+            if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > tol) break;
             const int other = static_cast<int>(locals.SORTXY(1, i + k));
             if (other == 0) continue;
-            const double dy = locals.SORTXY(3, i) - locals.SORTXY(3, i + k);
-            if (std::fabs(dy) > tol) continue;
             // Nearer than a small part of the sides at either node, so that
             // a thin layer keeps its thickness, and never two nodes of one
             // element.
-            const double near = std::min(reach[static_cast<std::size_t>(kept)],
-                                         reach[static_cast<std::size_t>(other)]);
-            if (!(std::hypot(dx, dy) < near) || shares_element(other, kept)) continue;
+            if (!within_merge(kept, other, tol, reach) || shares_element(other, kept)) continue;
             const int p = ++locals.NPAIR;
             locals.IPAIR(1, p) = other;
             locals.IPAIR(2, p) = kept;

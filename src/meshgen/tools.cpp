@@ -178,6 +178,13 @@ double merge_tolerance() {
     return generator_tolerance(MERGE_TOL);
 }
 
+bool within_merge(int a, int b, double tol, const std::vector<double>& reach) {
+    const double dx = cnodet.XGEN(a) - cnodet.XGEN(b), dy = cnodet.YGEN(a) - cnodet.YGEN(b);
+    return std::fabs(dx) <= tol && std::fabs(dy) <= tol &&
+           std::hypot(dx, dy) < std::min(reach[static_cast<std::size_t>(a)],
+                                         reach[static_cast<std::size_t>(b)]);
+}
+
 int check_mesh_scale() {
     if (ccon.NELG == 0) return 0;
     if (collapsed_element()) return 1;

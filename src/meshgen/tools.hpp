@@ -45,6 +45,9 @@ constexpr double MERGE_SIDE_FRACTION = 1e-3;
 // element's two sides there, at a mid-side node its side, at an interior node
 // the four sides); HUGE_VAL for a node on no such side.
 std::vector<double> side_reach();
+// Whether nodes a and b are one for the merge: within tol of each other in x
+// and in y, and nearer than the smaller of reach[a] and reach[b] (side_reach).
+bool within_merge(int a, int b, double tol, const std::vector<double>& reach);
 // Whether the generated mesh can be handed over as to its sides, weighed on
 // its shortest side between two distinct vertices. An element with two
 // distinct nodes at one point (within 16 units in the last place of the
