@@ -209,9 +209,11 @@ std::vector<Line80> record_lines() {
 }
 
 // Logs the redraw just made from the current record as the level's PLOT and
-// its option record, 3 deeper, so that the log, read as a deck, draws the
-// same: the record's own lines (a window clicked for it written in), with IJ
-// in front where the record leaves the (I, J) labels of a redraw unsaid.
+// its option record, as deep as the drawing's own option record is echoed,
+// so that the log, read as a deck, draws the same: the record's own lines (a
+// window clicked for it written in), with IJ in front where the record leaves
+// the (I, J) labels of a redraw unsaid, on its first line where the echo
+// keeps that line whole, else on a line of its own continued by "/".
 void log_redraw() {
     const Iodati current = iodati;
     std::vector<Line80> lines = record_lines();
@@ -225,8 +227,7 @@ void log_redraw() {
         const std::size_t from = first.find_first_not_of(' ');
         first = from == std::string::npos ? std::string() : first.substr(from);
         while (!first.empty() && first.back() == ' ') first.pop_back();
-        // A line holds 79 columns unless it ends in "," or "/".
-        if (first.size() + 3 <= 79)
+        if (echoes_whole("IJ," + first))
             lines.front() = Line80("IJ," + first);
         else if (lines.size() < static_cast<std::size_t>(MAX_LINES))
             lines.insert(lines.begin(), Line80("IJ/"));
@@ -234,7 +235,7 @@ void log_redraw() {
     echo_line("PLOT");
     iodati.NLINE = static_cast<int>(lines.size());
     for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = lines[static_cast<std::size_t>(l - 1)];
-    iodati.INDENT += 3;
+    iodati.INDENT += ECHO_STEP;
     outcom(cinout.LUECHO);
     iodati = current;
 }

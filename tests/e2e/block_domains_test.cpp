@@ -566,6 +566,12 @@ const TypedDrawing kTypedDrawings[] = {
     {"a_zoom_after_the_drawings_typed",
      std::string("BOUNDARY\nPLOT\nZOOM,0,0,1,1,LASER=X4\n") + kLinesButOne + kLastLine,
      {"print/x4"}},
+    // A record of 78 characters: IJ goes on a line of its own before it.
+    {"a_record_too_long_for_ij_in_front",
+     std::string("BOUNDARY\nNODE,ELEMENT,ZOOM,0.0000000000,0.0000000000,1.0000000000,1.0000000000,"
+                 "LASER=X5\n") +
+         kLinesButOne + kLastLine,
+     {"print/x5"}},
 };
 
 void PrintTo(const TypedDrawing& t, std::ostream* os) {
