@@ -562,6 +562,7 @@ void ovrlap() {
     sort(locals.SORTXY.data(), 3, 2, ccon);
     locals.NPAIR = 0;
     const double tol = merge_tolerance();
+    locals.MTOL = tol;
     const std::vector<double> reach = side_reach();
     // The elements each node belongs to.
     std::vector<std::vector<int>> elements_of(static_cast<std::size_t>(nn) + 1);
@@ -595,6 +596,9 @@ void ovrlap() {
             const int p = ++locals.NPAIR;
             locals.IPAIR(1, p) = other;
             locals.IPAIR(2, p) = kept;
+            locals.PDIST(p) = std::hypot(cnodet.XGEN(other) - cnodet.XGEN(kept),
+                                         cnodet.YGEN(other) - cnodet.YGEN(kept));
+            locals.PNODE(p) = 0;
             kept_of[static_cast<std::size_t>(other)] = kept;
             locals.SORTXY(1, i + k) = 0.0;
             for (const int e : elements_of[static_cast<std::size_t>(other)])
@@ -750,10 +754,27 @@ void adjust() {
         const int merged = locals.IPAIR(1, p), into = locals.IPAIR(2, p);
         if (merged >= 1 && merged <= nn) kept[static_cast<std::size_t>(merged)] = into;
     }
-    compact_nodes(kept);
+    const std::vector<int> renumber = compact_nodes(kept);
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int n = locals.IPAIR(2, p);
+        locals.PNODE(p) = n >= 1 && n <= nn ? renumber[static_cast<std::size_t>(n)] : 0;
+    }
 }
 
-void compact_nodes(const std::vector<int>& into) {
+std::vector<std::string> merge_notes(const std::vector<int>& nodes) {
+    std::vector<std::string> notes;
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int n = locals.PNODE(p);
+        if (n == 0 || std::find(nodes.begin(), nodes.end(), n) == nodes.end()) continue;
+        notes.push_back(
+            fmt::line("(A,I0,A,I0,A,I0,A,1PE9.2,A,1PE9.2,A)",
+                      {"*** NODE ", n, ": NODES ", locals.IPAIR(1, p), " AND ", locals.IPAIR(2, p),
+                       " MERGED AT END,", locals.PDIST(p), " APART (WITHIN", locals.MTOL, ")"}));
+    }
+    return notes;
+}
+
+std::vector<int> compact_nodes(const std::vector<int>& into) {
     const int nn = ccon.NNODG;
     std::vector<int> renumber(static_cast<std::size_t>(nn) + 1, 0);
     for (int e = 1; e <= ccon.NELG; ++e)
@@ -788,6 +809,7 @@ void compact_nodes(const std::vector<int>& into) {
             if (n < 1 || n > nn) continue;
             cnodet.NODG(s) = renumber[static_cast<std::size_t>(replaced(n))];
         }
+    return renumber;
 }
 
 //// SETS level ////

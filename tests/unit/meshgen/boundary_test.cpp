@@ -1,5 +1,7 @@
 // The BOUNDARY level, the mesh completion (merge, boundary numbers,
 // neighbours, compaction) and the SETS level.
+#include "meshgen/boundary.hpp"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -253,6 +255,21 @@ TEST_F(GeneratorTest, RegionsMeetingOnALineAreJoined) {
         EXPECT_EQ(cnode.XNOD(1, n), xy[n - 1][0]) << n;
         EXPECT_EQ(cnode.XNOD(2, n), xy[n - 1][1]) << n;
     }
+}
+
+// The merge of the two regions, named for a refusal of the hand-over whose
+// fault names their nodes: which final node is which two nodes of the
+// listing, how far apart they lay and within which tolerance.
+TEST_F(GeneratorTest, MergeNotesSayWhichNodesWereMergedAndWhy) {
+    geometry(kTwoRegions);
+    ASSERT_EQ(errors(), "");
+    const std::string four =
+        "*** NODE 4: NODES 2 AND 5 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
+    const std::string two =
+        "*** NODE 2: NODES 8 AND 3 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
+    EXPECT_EQ(merge_notes({1, 2, 3, 4}), (std::vector<std::string>{four, two}));
+    EXPECT_EQ(merge_notes({2, 5, 6}), std::vector<std::string>{two});
+    EXPECT_EQ(merge_notes({1, 3}), std::vector<std::string>{});
 }
 
 // Every slot of the node table in use: (region, I, J, node).
