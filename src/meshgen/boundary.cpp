@@ -486,11 +486,10 @@ struct SiteTables {
 };
 
 // The boundary lines side k of element e may take: the lines of its own
-// region whose bounds hold both its corners there; when there are none, the
-// lines of other regions it lies on. In the order given.
-std::vector<int> side_lines(int e, int k, const SiteTables& t) {
+// region (own, its rectangles) whose bounds hold both its corners there; when
+// there are none, the lines of other regions it lies on. In the order given.
+std::vector<int> side_lines(int e, int k, const std::vector<Rectangle>& own, const SiteTables& t) {
     std::vector<int> lines;
-    const std::vector<Rectangle> own = own_rectangles(e, t.sites, t.stand);
     auto is_own = [&own](int r) {
         return std::any_of(own.begin(), own.end(),
                            [r](const Rectangle& x) { return x.region == r; });
@@ -514,9 +513,12 @@ using SideLines = std::vector<std::array<std::vector<int>, 4>>;
 SideLines all_side_lines() {
     const SiteTables t;
     SideLines all(static_cast<std::size_t>(ccon.NELG) + 1);
-    for (int e = 1; e <= ccon.NELG; ++e)
+    for (int e = 1; e <= ccon.NELG; ++e) {
+        const std::vector<Rectangle> own = own_rectangles(e, t.sites, t.stand);
         for (int k = 1; k <= 4; ++k)
-            all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)] = side_lines(e, k, t);
+            all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)] =
+                side_lines(e, k, own, t);
+    }
     return all;
 }
 
