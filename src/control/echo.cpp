@@ -41,7 +41,41 @@ Line80 evaluator_echo(const Line80& line) {
     return Line80(marked);
 }
 
+// The columns of a line that its echo keeps: every character but the blanks
+// outside double quotes, so that a quoted word reads back as it was typed.
+// Returns how many there are.
+int kept_columns(const Line80& line, bool keep[81]) {
+    bool quoted = false;
+    int n = 0;
+    keep[0] = false;
+    for (int i = 1; i <= LINE_COLUMNS; ++i) {
+        if (line.col(i) == '"') quoted = !quoted;
+        keep[i] = line.col(i) != ' ' || quoted;
+        n += keep[i];
+    }
+    return n;
+}
+
+// A final "," is not echoed.
+void drop_final_comma(Line80& line) {
+    int last = LINE_COLUMNS;
+    while (last > 0 && line.col(last) == ' ') --last;
+    if (last > 0 && line.col(last) == ',') line.col(last) = ' ';
+}
+
 }  // namespace
+
+bool echoes_whole(std::string_view text) {
+    if (text.size() > static_cast<std::size_t>(LINE_COLUMNS)) return false;
+    Line80 line(text);
+    drop_final_comma(line);
+    bool keep[LINE_COLUMNS + 1];
+    const int n = kept_columns(line, keep);
+    if (n < LINE_COLUMNS) return true;
+    int last = LINE_COLUMNS;
+    while (last > 0 && !keep[last]) --last;
+    return line.col(last) == '/';
+}
 
 void outcom(int lun) {
     // A held echo keeps its place: it goes before anything echoed after it.
@@ -52,9 +86,7 @@ void outcom(int lun) {
     }
     for (int l = 1; l <= iodati.NLINE; ++l) {
         Line80 line = iodati.LINE(l);
-        int last = 80;
-        while (last > 0 && line.col(last) == ' ') --last;
-        if (last > 0 && line.col(last) == ',') line.col(last) = ' ';
+        drop_final_comma(line);
         Line80 out;
         if (line.col(1) == '#' || line.col(1) == '$' || line.col(1) == '%') {
             // Comment and calculator toggles stay as typed, so that a replay
@@ -67,18 +99,10 @@ void outcom(int lun) {
             // line whose last character stands in column 80 is refused unless
             // that is a "/"; only such a line, or one with a "#" comment, has
             // 80 characters).
-            // Blanks inside double quotes belong to the quoted word and are
-            // kept, so that the word reads back as it was typed.
-            bool keep[81] = {};
-            bool quoted = false;
-            int n = 0;
-            for (int i = 1; i <= 80; ++i) {
-                if (line.col(i) == '"') quoted = !quoted;
-                keep[i] = line.col(i) != ' ' || quoted;
-                n += keep[i];
-            }
-            int c = std::max(1, std::min(iodati.INDENT, 80 - n));
-            for (int i = 1; i <= 80; ++i)
+            bool keep[LINE_COLUMNS + 1];
+            const int n = kept_columns(line, keep);
+            int c = std::max(1, std::min(iodati.INDENT, LINE_COLUMNS - n));
+            for (int i = 1; i <= LINE_COLUMNS; ++i)
                 if (keep[i]) out.col(c++) = line.col(i);
         }
         if (reading_evaluator_file()) out = evaluator_echo(out);

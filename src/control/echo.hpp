@@ -8,9 +8,20 @@
 
 namespace kavren {
 
+// How much deeper than the record that opens it a level's records are
+// echoed, and a drawing's option record than the level that draws.
+constexpr int ECHO_STEP = 3;
+
 // Echoes the lines of the current record on unit lun (the command log) and
-// into the history file and the text ring.
+// into the history file and the text ring: each line with its blanks outside
+// double quotes removed, from column INDENT, or as far left as it must start
+// to end in column 80.
 void outcom(int lun);
+// Whether text, as a line of a record, is echoed so that the reader takes it
+// back whole: it fits the line's 80 columns, and its echo (a final ","
+// dropped) ends before column 80, or in column 80 with "/", which the reader
+// takes there.
+bool echoes_whole(std::string_view text);
 // Echoes the current record on the command log (outcom on LUECHO).
 void echo();
 // Echoes the current record as echo() does, but holds the echo back until

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "control/echo.hpp"
+
 namespace kavren {
 
 // What the handler of one record asks of the loop.
@@ -55,7 +57,7 @@ struct CommandLevel {
 using LevelHandler = std::function<LevelStep(int ierr)>;
 
 // Echoes the record that entered a level and raises the indentation by indent.
-void enter_level(int indent = 3);
+void enter_level(int indent = ECHO_STEP);
 
 // Reads and handles the records of a level until it ends.
 LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle);

@@ -1,6 +1,7 @@
 #include "meshgen/boundary.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -125,6 +126,11 @@ void boundary_line(int ipos, int b) {
         refuse(38, "****ERROR CONSTANT I OR J MUST BE SPECIFIED****");
         return;
     }
+    // A line of one point holds no side.
+    if (imin == imax && jmin == jmax) {
+        refuse(38, "*** IMIN,JMIN AND IMAX,JMAX ARE ONE GRID POINT ***");
+        return;
+    }
     if (cbcons.NBLIN >= MAXBLIN) {
         table_full("BOUNDARY LINES", MAXBLIN);
         return;
@@ -203,9 +209,11 @@ std::vector<Line80> record_lines() {
 }
 
 // Logs the redraw just made from the current record as the level's PLOT and
-// its option record, 3 deeper, so that the log, read as a deck, draws the
-// same: the record's own lines (a window clicked for it written in), with IJ
-// in front where the record leaves the (I, J) labels of a redraw unsaid.
+// its option record, as deep as the drawing's own option record is echoed,
+// so that the log, read as a deck, draws the same: the record's own lines (a
+// window clicked for it written in), with IJ in front where the record leaves
+// the (I, J) labels of a redraw unsaid, on its first line where the echo
+// keeps that line whole, else on a line of its own continued by "/".
 void log_redraw() {
     const Iodati current = iodati;
     std::vector<Line80> lines = record_lines();
@@ -219,8 +227,7 @@ void log_redraw() {
         const std::size_t from = first.find_first_not_of(' ');
         first = from == std::string::npos ? std::string() : first.substr(from);
         while (!first.empty() && first.back() == ' ') first.pop_back();
-        // A line holds 79 columns unless it ends in "," or "/".
-        if (first.size() + 3 <= 79)
+        if (echoes_whole("IJ," + first))
             lines.front() = Line80("IJ," + first);
         else if (lines.size() < static_cast<std::size_t>(MAX_LINES))
             lines.insert(lines.begin(), Line80("IJ/"));
@@ -228,7 +235,7 @@ void log_redraw() {
     echo_line("PLOT");
     iodati.NLINE = static_cast<int>(lines.size());
     for (int l = 1; l <= iodati.NLINE; ++l) iodati.LINE(l) = lines[static_cast<std::size_t>(l - 1)];
-    iodati.INDENT += 3;
+    iodati.INDENT += ECHO_STEP;
     outcom(cinout.LUECHO);
     iodati = current;
 }
@@ -272,6 +279,10 @@ struct CompletionUndo {
 
 }  // namespace
 
+namespace {
+bool complete_mesh();
+}  // namespace
+
 bool bcons() {
     // The drawing on entry is made from a deck as well (it shows nowhere but
     // in a file the record names), so that the drawings after it find the
@@ -281,21 +292,7 @@ bool bcons() {
     int b = 0;
     CommandLevel level{.menu = 7, .help_topic = 7};
     // END completes the mesh; open sides keep the level reading.
-    level.at_end = [] {
-        const CompletionUndo undo;
-        settle_curved_tags();
-        ovrlap();
-        setbc();
-        int open = 0;
-        frefac(open);
-        if (open != 0) {
-            undo.restore();
-            redraw(record_lines());
-            return false;
-        }
-        adjust();
-        return true;
-    };
+    level.at_end = complete_mesh;
     const LevelExit exit = level_loop(level, [&](int ierr) {
         int nocc = 0, ipos = 0;
         findop("PLOT", nocc, ipos);
@@ -405,71 +402,154 @@ bool line_holds(int l, const GridPoint& g) {
            cbcons.JMINB(l) <= g.j && g.j <= cbcons.JMAXB(l);
 }
 
-// The first boundary line, in the order given, of the region of both nodes'
-// first grid points whose bounds hold both; 0 when none.
-int matching_line(int n1, int n2, const NodeSites& sites) {
-    auto first = [&sites](int n) {
-        return n >= 1 && static_cast<std::size_t>(n) < sites.size() &&
-                       !sites[static_cast<std::size_t>(n)].empty()
-                   ? sites[static_cast<std::size_t>(n)].front()
-                   : GridPoint{};
-    };
-    const GridPoint a = first(n1), b = first(n2);
-    if (a.region == 0 || a.region != b.region) return 0;
-    for (int l = 1; l <= cbcons.NBLIN; ++l)
-        if (line_holds(l, a) && line_holds(l, b)) return cbcons.IBND(l);
-    return 0;
-}
+// The grid points of an element's four vertices in a region that holds it as
+// the ELEMENT level made it: (i, j), (i + a, j), (i + a, j + b), (i, j + b).
+struct Rectangle {
+    int region = 0;
+    GridPoint corner[4];
+};
 
-// The merged node of the first pair that kept node n, or n itself.
-int merged_of(int n) {
-    for (int p = 1; p <= locals.NPAIR; ++p)
-        if (locals.IPAIR(2, p) == n) return locals.IPAIR(1, p);
-    return n;
-}
-
-// The first boundary line, in the order given, that holds a grid point of
-// each corner in its region, each corner standing for its kept node or any
-// node merged into it: where three or more regions meet at a point, the two
-// corners of a side may have been merged towards different regions, and only
-// such a choice finds the region that holds both.
-int any_matching_line(int n1, int n2, const NodeSites& sites, const Stand& stand) {
-    for (int l = 1; l <= cbcons.NBLIN; ++l) {
-        auto held = [&](int n) {
-            for (const GridPoint& g : points_in(n, cbcons.IREGB(l), sites, stand))
-                if (line_holds(l, g)) return true;
-            return false;
-        };
-        if (held(n1) && held(n2)) return cbcons.IBND(l);
-    }
-    return 0;
-}
-
-// Where an open side lies: the element's own region (the first that holds a
-// grid point of each of its four corners) and the side's two grid points in
-// it, a pair on one grid line and nearest together. False when no region
-// holds the whole element.
-bool side_points(int e, int k, const NodeSites& sites, const Stand& stand, GridPoint& a,
-                 GridPoint& b) {
+// Every such rectangle of element e, in the order of the regions. Each node
+// belongs to the region that made it; merged nodes stand for one another, so
+// the element's own region holds it whichever nodes the merge kept.
+std::vector<Rectangle> own_rectangles(int e, const NodeSites& sites, const Stand& stand) {
+    std::vector<Rectangle> out;
     for (int r = 1; r <= MAXREG; ++r) {
+        std::vector<GridPoint> p[4];
         bool whole = true;
-        for (int v = 1; v <= 4 && whole; ++v)
-            whole = !points_in(celem.NICK(v, e), r, sites, stand).empty();
+        for (int v = 0; v < 4 && whole; ++v) {
+            p[v] = points_in(celem.NICK(v + 1, e), r, sites, stand);
+            whole = !p[v].empty();
+        }
         if (!whole) continue;
-        const std::vector<GridPoint> pa = points_in(side_vertex(e, k, true), r, sites, stand);
-        const std::vector<GridPoint> pb = points_in(side_vertex(e, k, false), r, sites, stand);
-        a = pa.front(), b = pb.front();
-        int best = -1;
-        for (const GridPoint& x : pa)
-            for (const GridPoint& y : pb) {
-                if (x.i != y.i && x.j != y.j) continue;
-                const int d = std::abs(x.i - y.i) + std::abs(x.j - y.j);
-                if (d == 0 || (best >= 0 && d >= best)) continue;
-                best = d, a = x, b = y;
+        for (const GridPoint& g1 : p[0])
+            for (const GridPoint& g2 : p[1]) {
+                if (g2.j != g1.j || g2.i == g1.i) continue;
+                for (const GridPoint& g4 : p[3]) {
+                    if (g4.i != g1.i || g4.j == g1.j) continue;
+                    for (const GridPoint& g3 : p[2])
+                        if (g3.i == g2.i && g3.j == g4.j) out.push_back({r, {g1, g2, g3, g4}});
+                }
             }
-        return true;
+    }
+    return out;
+}
+
+// The node that stands for node n after the merge: its kept node, or n.
+using Kept = std::vector<int>;
+
+Kept kept_nodes(const Stand& stand) {
+    Kept kept(stand.size(), 0);
+    for (std::size_t n = 0; n < stand.size(); ++n)
+        for (const int m : stand[n]) kept[static_cast<std::size_t>(m)] = static_cast<int>(n);
+    return kept;
+}
+
+// Whether side k of element e lies on line l of another region: its two
+// corners are points of the line whose points between them, if any, carry
+// only nodes of the side (the mid-side node of a 9-node element).
+bool lies_on(int l, int e, int k, const NodeSites& sites, const Stand& stand, const Kept& kept) {
+    const int r = cbcons.IREGB(l);
+    const int n1 = side_vertex(e, k, true), n2 = side_vertex(e, k, false);
+    const int mid = ccon2.NPELEM(e) == 9 ? celem.NICK(4 + k, e) : 0;
+    auto of_side = [&](int node) {
+        const int m = node >= 1 && static_cast<std::size_t>(node) < kept.size()
+                          ? kept[static_cast<std::size_t>(node)]
+                          : node;
+        return m != 0 && (m == n1 || m == n2 || m == mid);
+    };
+    const bool i_constant = cbcons.IMINB(l) == cbcons.IMAXB(l);
+    for (const GridPoint& a : points_in(n1, r, sites, stand)) {
+        if (!line_holds(l, a)) continue;
+        for (const GridPoint& b : points_in(n2, r, sites, stand)) {
+            if (!line_holds(l, b)) continue;
+            const int from = i_constant ? a.j : a.i, to = i_constant ? b.j : b.i;
+            if (from == to) continue;
+            bool clear = true;
+            for (int t = std::min(from, to) + 1; t < std::max(from, to) && clear; ++t) {
+                int node = 0;
+                fref(i_constant ? a.i : t, i_constant ? t : a.j, r, node, 1);
+                clear = node == 0 || of_side(node);
+            }
+            if (clear) return true;
+        }
     }
     return false;
+}
+
+// What the completion needs of the node table: the grid points of every
+// node, what each kept node stands for, and the node each stands for.
+struct SiteTables {
+    NodeSites sites = node_sites();
+    Stand stand = merged_stand();
+    Kept kept = kept_nodes(stand);
+};
+
+// The boundary lines side k of element e may take: the lines of its own
+// region (own, its rectangles) whose bounds hold both its corners there; when
+// there are none, the lines of other regions it lies on. In the order given.
+std::vector<int> side_lines(int e, int k, const std::vector<Rectangle>& own, const SiteTables& t) {
+    std::vector<int> lines;
+    auto is_own = [&own](int r) {
+        return std::any_of(own.begin(), own.end(),
+                           [r](const Rectangle& x) { return x.region == r; });
+    };
+    for (int l = 1; l <= cbcons.NBLIN; ++l)
+        for (const Rectangle& x : own)
+            if (line_holds(l, x.corner[k - 1]) && line_holds(l, x.corner[k % 4])) {
+                lines.push_back(l);
+                break;
+            }
+    if (!lines.empty()) return lines;
+    for (int l = 1; l <= cbcons.NBLIN; ++l)
+        if (!is_own(cbcons.IREGB(l)) && lies_on(l, e, k, t.sites, t.stand, t.kept))
+            lines.push_back(l);
+    return lines;
+}
+
+// The lines every side may take, by element and side.
+using SideLines = std::vector<std::array<std::vector<int>, 4>>;
+
+SideLines all_side_lines() {
+    const SiteTables t;
+    SideLines all(static_cast<std::size_t>(ccon.NELG) + 1);
+    for (int e = 1; e <= ccon.NELG; ++e) {
+        const std::vector<Rectangle> own = own_rectangles(e, t.sites, t.stand);
+        for (int k = 1; k <= 4; ++k)
+            all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)] =
+                side_lines(e, k, own, t);
+    }
+    return all;
+}
+
+// A second line of another number among a side's lines, 0 when they all
+// have the first one's number.
+int other_number(const std::vector<int>& lines) {
+    for (const int l : lines)
+        if (cbcons.IBND(l) != cbcons.IBND(lines.front())) return l;
+    return 0;
+}
+
+// Where an open side lies: its element's own region and the side's two grid
+// points in it. False when no region holds the whole element.
+bool side_points(int e, int k, const SiteTables& t, GridPoint& a, GridPoint& b) {
+    const std::vector<Rectangle> own = own_rectangles(e, t.sites, t.stand);
+    if (own.empty()) return false;
+    a = own.front().corner[k - 1];
+    b = own.front().corner[k % 4];
+    return true;
+}
+
+// A boundary line as given: "BOUNDARY=  5 IJ=  1,  3,  3,  3 REGION=  2",
+// the boundary's name in place of its number when it has one.
+std::string line_text(int l) {
+    const int b = -cbcons.IBND(l);
+    const std::string number = b >= 1 && b <= MAX_BOUNDARY && !cbcons1.BNAME(b).blank()
+                                   ? "BOUNDARY=" + cbcons1.BNAME(b).trimmed()
+                                   : fmt::line("(A9,I3)", {"BOUNDARY=", b});
+    return number + fmt::line("(A4,I3,A,I3,A,I3,A,I3,A8,I3)",
+                              {" IJ=", cbcons.IMINB(l), ",", cbcons.JMINB(l), ",", cbcons.IMAXB(l),
+                               ",", cbcons.JMAXB(l), " REGION=", cbcons.IREGB(l)});
 }
 
 }  // namespace
@@ -484,22 +564,48 @@ void ovrlap() {
     sort(locals.SORTXY.data(), 3, 2, ccon);
     locals.NPAIR = 0;
     const double tol = merge_tolerance();
+    locals.MTOL = tol;
+    const std::vector<double> reach = side_reach();
+    // The elements each node belongs to.
+    std::vector<std::vector<int>> elements_of(static_cast<std::size_t>(nn) + 1);
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int n = celem.NICK(l, e);
+            if (n >= 1 && n <= nn) elements_of[static_cast<std::size_t>(n)].push_back(e);
+        }
     std::vector<int> kept_of(static_cast<std::size_t>(nn) + 1, 0);
+    // The elements of the nodes merged into the kept node so far, marked with
+    // the kept node: a node of one of them is not merged into it.
+    std::vector<int> in_group(static_cast<std::size_t>(ccon.NELG) + 1, 0);
+    auto shares_element = [&](int n, int kept) {
+        for (const int e : elements_of[static_cast<std::size_t>(n)])
+            if (in_group[static_cast<std::size_t>(e)] == kept) return true;
+        return false;
+    };
     for (int i = 1; i <= nn; ++i) {
         const int kept = static_cast<int>(locals.SORTXY(1, i));
         if (kept == 0) continue;
+        for (const int e : elements_of[static_cast<std::size_t>(kept)])
+            in_group[static_cast<std::size_t>(e)] = kept;
         for (int k = 1; i + k <= nn; ++k) {
             if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > tol) break;
             const int other = static_cast<int>(locals.SORTXY(1, i + k));
             if (other == 0) continue;
-            if (std::fabs(locals.SORTXY(3, i) - locals.SORTXY(3, i + k)) <= tol) {
-                const int p = ++locals.NPAIR;
-                locals.IPAIR(1, p) = other;
-                locals.IPAIR(2, p) = kept;
-                kept_of[static_cast<std::size_t>(other)] = kept;
-                locals.SORTXY(1, i + k) = 0.0;
-                write_terminal(fmt::list({"MATCHING NODE NUMBERS : ", other, kept}));
-            }
+            // Nearer than a small part of the sides at either node, so that
+            // a thin layer keeps its thickness, and never two nodes of one
+            // element.
+            if (!within_merge(kept, other, tol, reach) || shares_element(other, kept)) continue;
+            const int p = ++locals.NPAIR;
+            locals.IPAIR(1, p) = other;
+            locals.IPAIR(2, p) = kept;
+            locals.PDIST(p) = std::hypot(cnodet.XGEN(other) - cnodet.XGEN(kept),
+                                         cnodet.YGEN(other) - cnodet.YGEN(kept));
+            locals.PNODE(p) = 0;
+            kept_of[static_cast<std::size_t>(other)] = kept;
+            locals.SORTXY(1, i + k) = 0.0;
+            for (const int e : elements_of[static_cast<std::size_t>(other)])
+                in_group[static_cast<std::size_t>(e)] = kept;
+            write_terminal(fmt::list({"MATCHING NODE NUMBERS : ", other, kept}));
         }
     }
     for (int e = 1; e <= ccon.NELG; ++e) {
@@ -514,20 +620,86 @@ void ovrlap() {
     }
 }
 
-void setbc() {
-    const NodeSites sites = node_sites();
-    const Stand stand = merged_stand();
-    for (int e = 1; e <= ccon.NELG; ++e) {
+namespace {
+
+void put_numbers(const SideLines& all) {
+    for (int e = 1; e <= ccon.NELG; ++e)
         for (int k = 1; k <= 4; ++k) {
-            const int n1 = side_vertex(e, k, true), n2 = side_vertex(e, k, false);
-            int ib = matching_line(n1, n2, sites);
-            // A merged side lies in the other region's grid: try its nodes there.
-            if (ib == 0 && locals.NPAIR > 0)
-                ib = matching_line(merged_of(n1), merged_of(n2), sites);
-            if (ib == 0) ib = any_matching_line(n1, n2, sites, stand);
-            idfc.NEIGG(k, e) = ib;
+            const std::vector<int>& lines =
+                all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)];
+            idfc.NEIGG(k, e) = lines.empty() ? 0 : cbcons.IBND(lines.front());
         }
+}
+
+// Each side left on the boundary that may take lines of two numbers is named
+// with both lines. Returns how many there are.
+int two_numbers(const SideLines& all) {
+    int count = 0;
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int k = 1; k <= 4; ++k) {
+            if (idfc.NEIGG(k, e) >= 0) continue;
+            const std::vector<int>& lines =
+                all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)];
+            const int second = other_number(lines);
+            if (second == 0) continue;
+            ++count;
+            ffldou(0, MSG_ERROR,
+                   fmt::line("(A38,I3,A6,I2)",
+                             {"*** TWO BOUNDARY NUMBERS FOR ELEMENT #", e, " FACE=", k}));
+            ffldou(0, MSG_ERROR, "***   " + line_text(lines.front()));
+            ffldou(0, MSG_ERROR, "***   " + line_text(second));
+        }
+    return count;
+}
+
+// A boundary line whose sides have neighbours, all or some, is said to lie
+// inside the mesh: a slit between blocks is closed by the merge.
+void inner_lines(const SideLines& all) {
+    for (int l = 1; l <= cbcons.NBLIN; ++l) {
+        int sides = 0, inner = 0;
+        for (int e = 1; e <= ccon.NELG; ++e)
+            for (int k = 1; k <= 4; ++k) {
+                const std::vector<int>& lines =
+                    all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)];
+                if (std::find(lines.begin(), lines.end(), l) == lines.end()) continue;
+                ++sides;
+                inner += idfc.NEIGG(k, e) > 0;
+            }
+        if (inner == 0) continue;
+        ffldou(0, MSG_ERROR,
+               inner == sides
+                   ? fmt::line("(A17,I3,A)", {"*** BOUNDARY LINE", l,
+                                              " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
+                   : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
+                                              " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
+        ffldou(0, MSG_ERROR, "***   " + line_text(l));
     }
+}
+
+// The completion at END: false, with nothing changed, while a side is open
+// or may take two boundary numbers.
+bool complete_mesh() {
+    const CompletionUndo undo;
+    settle_curved_tags();
+    ovrlap();
+    const SideLines lines = all_side_lines();
+    put_numbers(lines);
+    int open = 0;
+    frefac(open);
+    if (open != 0 || two_numbers(lines) != 0) {
+        undo.restore();
+        redraw(record_lines());
+        return false;
+    }
+    inner_lines(lines);
+    adjust();
+    return true;
+}
+
+}  // namespace
+
+void setbc() {
+    put_numbers(all_side_lines());
 }
 
 void frefac(int& ierr) {
@@ -549,15 +721,14 @@ void frefac(int& ierr) {
             }
         }
     }
-    const NodeSites sites = node_sites();
-    const Stand stand = merged_stand();
+    const SiteTables tables;
     for (int e = 1; e <= nel; ++e) {
         for (int k = 1; k <= 4; ++k) {
             if (idfc.NEIGG(k, e) != 0) continue;
             // The side is named in its element's own region; an element that
             // no region holds whole is named by its corners' first grid points.
             GridPoint a, b;
-            if (!side_points(e, k, sites, stand, a, b)) {
+            if (!side_points(e, k, tables, a, b)) {
                 int c = 0;
                 fnref(side_vertex(e, k, true), a.i, a.j, a.region, c);
                 fnref(side_vertex(e, k, false), b.i, b.j, b.region, c);
@@ -585,10 +756,27 @@ void adjust() {
         const int merged = locals.IPAIR(1, p), into = locals.IPAIR(2, p);
         if (merged >= 1 && merged <= nn) kept[static_cast<std::size_t>(merged)] = into;
     }
-    compact_nodes(kept);
+    const std::vector<int> renumber = compact_nodes(kept);
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int n = locals.IPAIR(2, p);
+        locals.PNODE(p) = n >= 1 && n <= nn ? renumber[static_cast<std::size_t>(n)] : 0;
+    }
 }
 
-void compact_nodes(const std::vector<int>& into) {
+std::vector<std::string> merge_notes(const std::vector<int>& nodes) {
+    std::vector<std::string> notes;
+    for (int p = 1; p <= locals.NPAIR; ++p) {
+        const int n = locals.PNODE(p);
+        if (n == 0 || std::find(nodes.begin(), nodes.end(), n) == nodes.end()) continue;
+        notes.push_back(
+            fmt::line("(A,I0,A,I0,A,I0,A,1PE9.2,A,1PE9.2,A)",
+                      {"*** NODE ", n, ": NODES ", locals.IPAIR(1, p), " AND ", locals.IPAIR(2, p),
+                       " MERGED AT END,", locals.PDIST(p), " APART (WITHIN", locals.MTOL, ")"}));
+    }
+    return notes;
+}
+
+std::vector<int> compact_nodes(const std::vector<int>& into) {
     const int nn = ccon.NNODG;
     std::vector<int> renumber(static_cast<std::size_t>(nn) + 1, 0);
     for (int e = 1; e <= ccon.NELG; ++e)
@@ -623,6 +811,7 @@ void compact_nodes(const std::vector<int>& into) {
             if (n < 1 || n > nn) continue;
             cnodet.NODG(s) = renumber[static_cast<std::size_t>(replaced(n))];
         }
+    return renumber;
 }
 
 //// SETS level ////

@@ -2,6 +2,7 @@
 // completion at its END) and the SETS level (element sets and profiles).
 #pragma once
 
+#include <string>
 #include <vector>
 
 namespace kavren {
@@ -31,6 +32,15 @@ void adjust();
 // ... in their old order, with their coordinates. into[n] names the node
 // that replaced node n in the elements (0 for none), so that node n's slots
 // take that node's new number; the slots of an unused node carry none.
-void compact_nodes(const std::vector<int>& into);
+// Returns the new number of each old node used, 0 for the others.
+std::vector<int> compact_nodes(const std::vector<int>& into);
+// What the last completed merge made of the given nodes (numbered as since
+// the compaction), one line for each that is two nodes merged, in the order
+// the merge found them: "*** NODE 4: NODES 2 AND 5 MERGED AT END, 1.00E-07
+// APART (WITHIN 2.00E-06)", the two as MATCHING NODE NUMBERS listed them,
+// merged and kept, how far apart they lay and the merge's tolerance. For a
+// refused hand-over whose fault the merge may have made: the nodes of the
+// elements it names.
+std::vector<std::string> merge_notes(const std::vector<int>& nodes);
 
 }  // namespace kavren

@@ -334,14 +334,14 @@ namespace {
 // brings an empty record: nothing was asked for, and nothing is drawn.
 template <typename Options>
 void read_and_draw(int menu, Options options) {
-    iodati.INDENT += 3;
+    iodati.INDENT += ECHO_STEP;
     int ierr = 0;
     ffldin(cinout.LUIN, cinout.LUOUT, menu, ierr);
     if (ierr != 1) {
         echo_held();
         mesh_drawing(options());
     }
-    iodati.INDENT -= 3;
+    iodati.INDENT -= ECHO_STEP;
 }
 
 }  // namespace

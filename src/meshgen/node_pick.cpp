@@ -1,10 +1,13 @@
 // The pick of two generator nodes.
 #include "meshgen/node_pick.hpp"
 
+#include <vector>
+
 #include "control/messages.hpp"
 #include "graphics/pick.hpp"
 #include "graphics/screen.hpp"
 #include "meshgen/tables.hpp"
+#include "meshgen/tools.hpp"
 #include "records/meshgen.hpp"
 
 namespace kavren {
@@ -14,8 +17,23 @@ namespace {
 // Squared distance beyond which no node counts as near the click (1e5 away).
 constexpr double FAR_AWAY = 1.0e10;
 
+// The first grid point of the current region that carries node n; false when
+// it has none there.
+bool in_current_region(int n, int& i, int& j) {
+    for (int s = cnodet.IHEAD(cregio.IREG), k = 0; s != 0 && k < MAXGNOD; s = cnodet.NEXTG(s), ++k)
+        if (cnodet.NODG(s) == n) {
+            i = cnodet.IG(s);
+            j = cnodet.JG(s);
+            return true;
+        }
+    return false;
+}
+
 // One click snapped to the nearest generator node and marked: its grid
-// position, false when there is no click or no node near it.
+// position, false when there is no click or no node near it. Blocks made
+// apart have a node each where they meet, until the merge at END: the pick
+// takes the grid point of the current region where one of the nodes at that
+// point (nodes the merge would join) has one.
 bool pick_node(int& i, int& j) {
     Arr1<int, 2> ixy;
     char ch = 0;
@@ -34,6 +52,22 @@ bool pick_node(int& i, int& j) {
     }
     if (node == 0) return false;
     mark_pick(cnodet.XGEN(node), cnodet.YGEN(node), 4);
+    if (in_current_region(node, i, j)) return true;
+    const double tol = merge_tolerance();
+    const std::vector<double> reach = side_reach();
+    double nearest = FAR_AWAY;
+    for (int n = 1; n <= ccon.NNODG; ++n) {
+        int ni = 0, nj = 0;
+        if (n == node || !within_merge(node, n, tol, reach) || !in_current_region(n, ni, nj))
+            continue;
+        const double dx = cnodet.XGEN(n) - cnodet.XGEN(node),
+                     dy = cnodet.YGEN(n) - cnodet.YGEN(node);
+        if (dx * dx + dy * dy >= nearest) continue;
+        nearest = dx * dx + dy * dy;
+        i = ni;
+        j = nj;
+    }
+    if (nearest < FAR_AWAY) return true;
     int ir = 0, icode = 0;
     fnref(node, i, j, ir, icode);
     return true;

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "control/messages.hpp"
@@ -80,22 +82,81 @@ double largest_coordinate() {
     return p;
 }
 
+bool valid_node(int n) {
+    return n >= 1 && n <= ccon.NNODG;
+}
+
+double distance(int a, int b) {
+    return std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
+}
+
+// The length of side k (vertex k to vertex k + 1) of generated element e, 0
+// when a vertex is no node.
+double side_length(int e, int k) {
+    const int a = celem.NICK(k, e), b = celem.NICK(k % 4 + 1, e);
+    return valid_node(a) && valid_node(b) ? distance(a, b) : 0.0;
+}
+
 // The shortest side between two distinct vertices of a generated element
 // (HUGE_VAL when there is none).
 double smallest_side() {
     double h = HUGE_VAL;
     for (int e = 1; e <= ccon.NELG; ++e)
         for (int k = 1; k <= 4; ++k) {
-            const int a = celem.NICK(k, e), b = celem.NICK(k % 4 + 1, e);
-            if (a < 1 || a > ccon.NNODG || b < 1 || b > ccon.NNODG) continue;
-            const double d =
-                std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
+            const double d = side_length(e, k);
             if (d > 0.0) h = std::min(h, d);
         }
     return h;
 }
 
+// Positions within 16 units in the last place of the largest coordinate.
+bool one_point(int a, int b, double rounding) {
+    return std::fabs(cnodet.XGEN(a) - cnodet.XGEN(b)) <= rounding &&
+           std::fabs(cnodet.YGEN(a) - cnodet.YGEN(b)) <= rounding;
+}
+
+// An element with two distinct nodes at one point, which the merge leaves
+// apart: a side of no length, or a fold. Refused with a message; true then.
+bool collapsed_element() {
+    const double rounding = ROUNDING_ULPS * DBL_EPSILON * largest_coordinate();
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int k = 1; k < ccon2.NPELEM(e); ++k)
+            for (int l = k + 1; l <= ccon2.NPELEM(e); ++l) {
+                const int a = celem.NICK(k, e), b = celem.NICK(l, e);
+                if (!valid_node(a) || !valid_node(b) || a == b || !one_point(a, b, rounding))
+                    continue;
+                ffldou(0, MSG_ERROR,
+                       "*** MESH NOT HANDED OVER: ELEMENT " + std::to_string(e) + " HAS NODES " +
+                           std::to_string(a) + " AND " + std::to_string(b) + " AT ONE POINT");
+                ffldou(0, MSG_LIST, "*** NODES OF ONE ELEMENT ARE NEVER MERGED: MOVE ONE OF THEM");
+                return true;
+            }
+    return false;
+}
+
 }  // namespace
+
+std::vector<double> side_reach() {
+    std::vector<double> reach(static_cast<std::size_t>(std::max(ccon.NNODG, 0)) + 1, HUGE_VAL);
+    auto meets = [&reach](int n, double side) {
+        if (valid_node(n) && side > 0.0)
+            reach[static_cast<std::size_t>(n)] =
+                std::min(reach[static_cast<std::size_t>(n)], MERGE_SIDE_FRACTION * side);
+    };
+    for (int e = 1; e <= ccon.NELG; ++e) {
+        double side[4];
+        for (int k = 1; k <= 4; ++k) side[k - 1] = side_length(e, k);
+        for (int k = 1; k <= 4; ++k) {
+            // A vertex meets the sides before and after it, a mid-side node its own.
+            meets(celem.NICK(k, e), side[k - 1]);
+            meets(celem.NICK(k, e), side[(k + 2) % 4]);
+            if (ccon2.NPELEM(e) == 9) meets(celem.NICK(4 + k, e), side[k - 1]);
+        }
+        if (ccon2.NPELEM(e) == 9)
+            for (double s : side) meets(celem.NICK(9, e), s);
+    }
+    return reach;
+}
 
 double generator_size() {
     double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
@@ -117,8 +178,16 @@ double merge_tolerance() {
     return generator_tolerance(MERGE_TOL);
 }
 
+bool within_merge(int a, int b, double tol, const std::vector<double>& reach) {
+    const double dx = cnodet.XGEN(a) - cnodet.XGEN(b), dy = cnodet.YGEN(a) - cnodet.YGEN(b);
+    return std::fabs(dx) <= tol && std::fabs(dy) <= tol &&
+           std::hypot(dx, dy) < std::min(reach[static_cast<std::size_t>(a)],
+                                         reach[static_cast<std::size_t>(b)]);
+}
+
 int check_mesh_scale() {
     if (ccon.NELG == 0) return 0;
+    if (collapsed_element()) return 1;
     double h = smallest_side();
     if (h == HUGE_VAL) h = 0.0;  // every side collapsed
     const double size = generator_size();
@@ -169,10 +238,6 @@ namespace {
 // single precision); revise takes it relative to the mesh (generator_tolerance).
 constexpr double CYCLIC_TOL = 1.0000000116860974e-7;
 
-bool valid_node(int n) {
-    return n >= 1 && n <= ccon.NNODG;
-}
-
 // The nodes of side k of element e: its two vertices in the element's order,
 // then the mid-side node of a 9-node element. Returns their count.
 int side_nodes(int e, int k, int* out) {
@@ -209,27 +274,26 @@ std::vector<int> nodes_of_sides(int code, std::vector<char>& seen) {
     return nodes;
 }
 
+// The tolerance within which two nodes' positions agree.
+using Tolerance = std::function<double(int, int)>;
+
 // Order of position: by x, and by y where the x agree within the tolerance,
 // so that a shift maps the order of one side set onto the other's. The
 // order is not strict over near ties, so an insertion sort keeps it
 // well-defined.
-bool before(int a, int b, double tol) {
+bool before(int a, int b, const Tolerance& tol) {
     const double dx = cnodet.XGEN(a) - cnodet.XGEN(b);
-    if (std::fabs(dx) > tol) return dx < 0.0;
+    if (std::fabs(dx) > tol(a, b)) return dx < 0.0;
     return cnodet.YGEN(a) < cnodet.YGEN(b);
 }
 
-void sort_by_position(std::vector<int>& v, double tol) {
+void sort_by_position(std::vector<int>& v, const Tolerance& tol) {
     for (std::size_t i = 1; i < v.size(); ++i) {
         const int n = v[i];
         std::size_t j = i;
         for (; j > 0 && before(n, v[j - 1], tol); --j) v[j] = v[j - 1];
         v[j] = n;
     }
-}
-
-double distance(int a, int b) {
-    return std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
 }
 
 [[noreturn]] void cyclic_fault(std::string_view text) {
@@ -297,7 +361,15 @@ int revise() {
     if (kept.empty()) return REVISE_DONE;
 
     // Pairs in order of position, all at the one distance of the first.
-    const double tol = generator_tolerance(CYCLIC_TOL);
+    // Positions agree within the tolerance of the mesh's size and within a
+    // small part of the sides that meet at the nodes, so that the nodes of a
+    // thin element stay in their order.
+    const double size_tol = generator_tolerance(CYCLIC_TOL);
+    const std::vector<double> reach = side_reach();
+    const Tolerance tol = [size_tol, &reach](int a, int b) {
+        return std::min(
+            {size_tol, reach[static_cast<std::size_t>(a)], reach[static_cast<std::size_t>(b)]});
+    };
     sort_by_position(kept, tol);
     sort_by_position(joined, tol);
     std::vector<int> partner(static_cast<std::size_t>(nn) + 1, 0);
@@ -306,11 +378,26 @@ int revise() {
         const int a = kept[i], b = joined[i];
         // A node on both kinds of side would be kept and replaced at once.
         if (on_joined[static_cast<std::size_t>(a)] != 0 ||
-            std::fabs(distance(a, b) - d0) > tol)
+            std::fabs(distance(a, b) - d0) > tol(a, b))
             cyclic_fault("INCONSISTENT CYCLIC NODES");
         partner[static_cast<std::size_t>(a)] = b;
         partner[static_cast<std::size_t>(b)] = a;
     }
+    // A node and its partner in one element would make one node of two of
+    // its vertices.
+    for (int e = 1; e <= ccon.NELG; ++e)
+        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+            const int b = celem.NICK(l, e);
+            if (!valid_node(b) || on_joined[static_cast<std::size_t>(b)] == 0) continue;
+            const int a = partner[static_cast<std::size_t>(b)];
+            for (int m = 1; m <= ccon2.NPELEM(e); ++m)
+                if (celem.NICK(m, e) == a) {
+                    ffldou(0, MSG_ERROR,
+                           "CYCLIC NODES " + std::to_string(a) + " AND " + std::to_string(b) +
+                               " ARE NODES OF ELEMENT " + std::to_string(e));
+                    return REVISE_ONE_ELEMENT;
+                }
+        }
 
     CyclicSides sides;
     setitr(partner, sides);

@@ -33,15 +33,30 @@ double generator_size();
 // place of the mesh's largest coordinate (positions that doubles cannot tell
 // apart are one).
 double generator_tolerance(double at_size_one);
-// Nodes nearer than this in x and in y are merged at BOUNDARY's END:
-// generator_tolerance of 1.0E-6 (single precision).
+// Nodes may be merged at BOUNDARY's END when they lie within this in x and
+// in y: generator_tolerance of 1.0E-6 (single precision).
 double merge_tolerance();
-// Whether doubles carry the generated mesh, weighed on its shortest side
-// between two distinct vertices. A side below 1E-140 or a size above 1E140
-// (the squares of the sides would leave the doubles once refined) is refused
-// with a message: returns 1. A side of fewer than 1E6 units in the last place
-// of the largest coordinate is warned of (solutions lose digits; nodes within
-// 16 units are merged); returns 0 then and otherwise.
+// Nodes closer than this part of the shortest element side that meets at
+// either are one: however near beside the mesh's size, nodes of a thin
+// layer stay apart.
+constexpr double MERGE_SIDE_FRACTION = 1e-3;
+// For each node 0..NNODG: MERGE_SIDE_FRACTION times the shortest side of
+// positive length of a generated element that meets at it (at a vertex the
+// element's two sides there, at a mid-side node its side, at an interior node
+// the four sides); HUGE_VAL for a node on no such side.
+std::vector<double> side_reach();
+// Whether nodes a and b are one for the merge: within tol of each other in x
+// and in y, and nearer than the smaller of reach[a] and reach[b] (side_reach).
+bool within_merge(int a, int b, double tol, const std::vector<double>& reach);
+// Whether the generated mesh can be handed over as to its sides, weighed on
+// its shortest side between two distinct vertices. An element with two
+// distinct nodes at one point (within 16 units in the last place of the
+// largest coordinate: the merge never makes one node of two of an element's)
+// is refused with a message naming them, and so is a side below 1E-140 or a
+// size above 1E140 (the squares of the sides would leave the doubles once
+// refined): returns 1. A side of fewer than 1E6 units in the last place of
+// the largest coordinate is warned of (solutions lose digits); returns 0 then
+// and otherwise.
 int check_mesh_scale();
 
 // inew(e) := the new number of generated element e: first, in order, the
@@ -69,15 +84,18 @@ void setitr(const std::vector<int>& partner, CyclicSides& sides);
 constexpr int REVISE_DONE = 0;
 constexpr int REVISE_ELEMENTS = 1;  // as many kept as joined sides are needed
 constexpr int REVISE_NODES = 2;     // as many kept as joined side nodes are needed
+constexpr int REVISE_ONE_ELEMENT = 3;  // a node and its partner are nodes of one element
 
 // Joins the cyclic sides: the nodes of the kept sides and of the joined sides
 // are paired in order of position, the sides paired through their nodes, the
 // paired elements made neighbours, the joined side nodes replaced by their
 // partners in every element, and the node numbers compacted. Positions agree
-// within generator_tolerance of 1.0E-7 (single precision). Unequal counts
-// are refused with a message (nothing changed); node pairs not all at one
-// distance, a node on both kinds of side, or a kept side without a joined
-// partner end the run.
+// within generator_tolerance of 1.0E-7 (single precision) and within
+// MERGE_SIDE_FRACTION of the sides that meet at the nodes. Unequal counts,
+// and a node whose partner is a node of one of its elements, are refused
+// with a message (nothing changed); node pairs not all at one distance, a
+// node on both kinds of side, or a kept side without a joined partner end
+// the run.
 int revise();
 
 }  // namespace kavren

@@ -24,7 +24,10 @@ struct Cmshst {
 struct Locals {
     Arr2<double, 3, MAXGNOD> SORTXY;  // (node number, x, y) per generator node, sorted by x
     Arr2<int, 2, MAXGNOD> IPAIR;      // pair p: (merged node, kept node)
+    Arr1<double, MAXGNOD> PDIST;      // pair p: how far apart its two nodes lay
+    Arr1<int, MAXGNOD> PNODE;         // pair p: the number its kept node took at the compaction
     int NPAIR = 0;                    // pairs found
+    double MTOL = 0.0;                // the merge's tolerance in x and in y
 };
 // What one generator drawing keeps for the run.
 struct GenDrawKept {

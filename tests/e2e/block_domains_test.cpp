@@ -148,6 +148,37 @@ const char* const kAnnulus =
     "REGION=HIGH\nBOUNDARY=7,IJ=1,1,3,1\nBOUNDARY=8,IJ=1,3,3,3\nBOUNDARY=4,IJ=1,1,1,3\n"
     "END\nEND,GRID=DOMAIN\n";
 
+// A lens hole between two blocks: X [0,2] x [0,1], one element, whose top
+// (boundary 6) is the hole's straight side, under Z, whose bottom is half an
+// ellipse from (0,1) through (1,1.5) to (2,1) (boundary 5) and whose top is
+// y = 3. Both corners of X's top are points of Z's curved line, two apart,
+// and Z's lines are given first.
+const char* const kLensHole =
+    "GEOMETRY\nNODES\n"
+    "ELLIPSE\nIJ=1,1,3,1,ANGLE=180,0,RADII=1,0.5,CS=1,1,REGION=Z\nEND\n"
+    "POINT\nIJ=1,3,XY=0,3\nIJ=2,3,XY=1,3\nIJ=3,3,XY=2,3\nEND\nCONNECT\nIJ=1,1,1,3,NLINE=3\nEND\n"
+    "GRID\nPOINT=4,IJ=1,1,2,2,REGION=X\nXY,0,0,XY,2,0,XY,2,1,XY,0,1\nEND\nEND\n"
+    "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=Z\nENDLOOPS\nLINEAR,1,1,REGION=X\nEND\n"
+    "BOUNDARY\nREGION=Z\nBOUNDARY=5,IJ=1,1,3,1\nBOUNDARY=4,IJ=1,1,1,3\nBOUNDARY=1,IJ=1,3,3,3\n"
+    "BOUNDARY=2,IJ=3,1,3,3\nREGION=X\nBOUNDARY=3,IJ=1,1,2,1\nBOUNDARY=4,IJ=1,1,1,2\n"
+    "BOUNDARY=2,IJ=2,1,2,2\nBOUNDARY=6,IJ=1,2,2,2\nEND\nEND,GRID=DOMAIN\n";
+
+// A triangle hole of three blocks: Z [0,2] x [1,3] whose bottom runs from
+// (0,1) up to (1,1.5) and down to (2,1) (boundary 5), given first; X [0,2]
+// x [0,1], one element, whose top is the hole's straight side (Robin, 2);
+// W [2,3] x [0,3], which meets both at the hole's corner (2,1).
+const char* const kTriangleHole =
+    "GEOMETRY\nNODES\nGRID\n"
+    "POINT=8,IJ=1,1,3,3,REGION=Z\nXY,0,1,XY,2,1,XY,2,3,XY,0,3\nXY,1,1.5,XY,2,2,XY,1,3,XY,0,2\n"
+    "POINT=4,IJ=1,1,2,2,REGION=X\nXY,0,0,XY,2,0,XY,2,1,XY,0,1\n"
+    "POINT=4,IJ=1,1,2,4,REGION=W\nXY,2,0,XY,3,0,XY,3,3,XY,2,3\nEND\nEND\n"
+    "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=Z\nENDLOOPS\nLINEAR,1,1,REGION=X\n"
+    "JLOOP=3\nLINEAR,1,1,REGION=W\nENDLOOPS\nEND\n"
+    "BOUNDARY\nREGION=Z\nBOUNDARY=5,IJ=1,1,3,1\nBOUNDARY=4,IJ=1,1,1,3\nBOUNDARY=1,IJ=1,3,3,3\n"
+    "REGION=X\nBOUNDARY=3,IJ=1,1,2,1\nBOUNDARY=4,IJ=1,1,1,2\nBOUNDARY=2,IJ=1,2,2,2\n"
+    "REGION=W\nBOUNDARY=3,IJ=1,1,2,1\nBOUNDARY=2,IJ=2,1,2,4\nBOUNDARY=1,IJ=1,4,2,4\n"
+    "END\nEND,GRID=DOMAIN\n";
+
 double radius(std::pair<double, double> p) {
     return std::hypot(p.first, p.second);
 }
@@ -189,7 +220,26 @@ std::vector<Domain> gallery() {
     auto annulus = [](double x, double y) {
         return x > 0 && y > 0 && std::hypot(x, y) > 1 && std::hypot(x, y) < 2;
     };
+    // The lens and the triangle: both holes lie over X's top, y = 1 for x
+    // in [0, 2], and under a bottom that rises to 1.5 at x = 1.
+    auto lens = [](double x, double y) {
+        const bool hole = y >= 1 && y <= 1 + 0.5 * std::sqrt(std::max(0.0, 1 - (x - 1) * (x - 1)));
+        return 0 < x && x < 2 && 0 < y && y < 3 && !hole;
+    };
+    auto triangle = [](double x, double y) {
+        const bool hole = x <= 2 && y >= 1 && y <= 1.5 - 0.5 * std::fabs(x - 1);
+        return 0 < x && x < 3 && 0 < y && y < 3 && !hole;
+    };
     using Point = std::pair<double, double>;
+    auto on_the_straight_side = [](Point a, Point b) {
+        return a.second == 1 && b.second == 1 && std::max(a.first, b.first) <= 2;
+    };
+    // The hole's other sides: both ends at heights from 1 to 1.5, not both at 1.
+    auto on_the_rising_side = [](Point a, Point b) {
+        auto in = [](double y) { return y >= 1 && y <= 1.5 + 1e-12; };
+        return in(a.second) && in(b.second) && std::max(a.first, b.first) <= 2 &&
+               std::max(a.second, b.second) > 1;
+    };
     return {
         cells("l_open_right", {{0, 1}, {0, 0}, {1, 0}}),
         cells("l_open_left", {{0, 0}, {1, 0}, {1, 1}}),
@@ -214,6 +264,16 @@ std::vector<Domain> gallery() {
              if (on_circle(a, b, 1.0)) return low ? 5 : 7;
              if (on_circle(a, b, 2.0)) return low ? 6 : 8;
              return facing_number(nx, ny);
+         }},
+        {"lens_hole", kLensHole, lens,
+         [=](Point a, Point b, double nx, double ny) {
+             if (on_the_straight_side(a, b)) return 6;
+             return on_the_rising_side(a, b) ? 5 : facing_number(nx, ny);
+         }},
+        {"triangle_hole_of_three_blocks", kTriangleHole, triangle,
+         [=](Point a, Point b, double nx, double ny) {
+             if (on_the_straight_side(a, b)) return 2;
+             return on_the_rising_side(a, b) ? 5 : facing_number(nx, ny);
          }},
     };
 }
@@ -276,8 +336,8 @@ TEST_P(BlockDomain, CompletesSolvesAndAdapts) {
 
     // The exact solution is held to the floor the penalty leaves, before and
     // after the h step, which adds unknowns.
-    const std::vector<double> ndof = values_after(r, " TOTAL NDOF=");
-    const std::vector<double> h1 = values_after(r, " H1:");
+    const std::vector<double> ndof = listed_values(r, " TOTAL NDOF=");
+    const std::vector<double> h1 = listed_values(r, " H1:");
     ASSERT_EQ(ndof.size(), 2u) << show(r);
     ASSERT_EQ(h1.size(), 2u) << show(r);
     EXPECT_EQ(ndof[0], g.nrnods);
@@ -394,8 +454,8 @@ struct Errors {
 };
 
 Errors errors_of(const Run& r) {
-    return {values_after(r, " TOTAL NDOF="), values_after(r, " L2:"), values_after(r, " H1:"),
-            values_after(r, " MAX:")};
+    return {listed_values(r, " TOTAL NDOF="), listed_values(r, " L2:"), listed_values(r, " H1:"),
+            listed_values(r, " MAX:")};
 }
 
 TEST_P(BlocksAsOneRegion, SolvesWithTheSameUnknownsAndErrors) {
@@ -506,6 +566,12 @@ const TypedDrawing kTypedDrawings[] = {
     {"a_zoom_after_the_drawings_typed",
      std::string("BOUNDARY\nPLOT\nZOOM,0,0,1,1,LASER=X4\n") + kLinesButOne + kLastLine,
      {"print/x4"}},
+    // A record of 78 characters: IJ goes on a line of its own before it.
+    {"a_record_too_long_for_ij_in_front",
+     std::string("BOUNDARY\nNODE,ELEMENT,ZOOM,0.0000000000,0.0000000000,1.0000000000,1.0000000000,"
+                 "LASER=X5\n") +
+         kLinesButOne + kLastLine,
+     {"print/x5"}},
 };
 
 void PrintTo(const TypedDrawing& t, std::ostream* os) {

@@ -92,14 +92,15 @@ TEST(GeneratorWindow, BoundaryRedrawsMarkTheLinesTypedAtTheKeyboard) {
 
 // The command log of a session, replayed as a command-mode deck without X,
 // writes the same grid file.
-void expect_replay_gives_the_same_grid(const RunResult& r) {
+void expect_replay_gives_the_same_grid(const RunResult& r,
+                                       const std::string& grid = "output.grid") {
     Project replay;
     replay.config = "MODE=COMMAND\nDISPLAY=COLOR\nCUSTOM=0\nEND\n";
     replay.files["decks/job.com"] = r.file("decks/job.out") + "QUIT\n";
     replay.input = "job\n";
     const auto again = run_kavren(replay);
     EXPECT_EQ(again.status, 0) << show(again);
-    EXPECT_EQ(again.file("output.grid"), r.file("output.grid")) << show(again);
+    EXPECT_EQ(again.file(grid), r.file(grid)) << show(again);
 }
 
 // Clicks button 1 at pixel (x, y) of the window.
@@ -146,6 +147,62 @@ TEST(GeneratorWindow, IjAlonePicksTheEndsOfTheLineInTheDrawing) {
     EXPECT_EQ(r.status, 0) << show(r);
     ASSERT_FALSE(r.file("output.grid").empty()) << show(r);
     expect_replay_gives_the_same_grid(r);
+}
+
+// An L of three regions generated apart, A [0,1] x [0,1] first, B [1,2] x
+// [0,1] and C [0,1] x [1,2]: where two meet, each has a node of its own at one
+// point until the merge. At WSIZE 450 its drawing puts world (x, y) at pixel
+// (91.304 + 133.696 x, 450 - 132.554 - 133.696 y).
+const char* const kLDeck =
+    "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\n"
+    "POINT=4,IJ=1,1,3,3,REGION=A\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+    "POINT=4,IJ=1,1,3,3,REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\n"
+    "POINT=4,IJ=1,1,3,3,REGION=C\nXY,0,1,XY,1,1,XY,1,2,XY,0,2\nEND\nEND\n"
+    "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=A\nENDLOOPS\n"
+    "ILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=B\nENDLOOPS\n"
+    "ILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=C\nENDLOOPS\nEND\n";
+
+// Picks at a point where two regions meet take the current region's grid
+// point: B's bottom and C's left side, each with an end on A's corner.
+TEST(GeneratorWindow, PicksWhereTwoRegionsMeetTakeTheCurrentRegionsPoints) {
+    XServer server;
+    KAVREN_START_X(server);
+    Project p = square(server.display());
+    p.files["decks/job.com"] = kLDeck;
+    Session s(p);
+    ASSERT_TRUE(type_and_mark(s, "BOUNDARY", "ENTERED")) << show(s.run());
+    const std::vector<std::string> ids = testing::find_windows(server.display(), "Tessark");
+    ASSERT_EQ(ids.size(), 1u) << show(s.run());
+    const std::string& display = server.display();
+    auto pick = [&](int x1, int y1, int x2, int y2) {
+        s.write("IJ");
+        click(display, ids[0], x1, y1);
+        ASSERT_TRUE(s.wait_for([&] {
+            return shows(display, ids[0], x1, y1, Colour{255, 0, 0});
+        })) << show(s.run());
+        click(display, ids[0], x2, y2);
+    };
+    ASSERT_TRUE(type_and_mark(s, "REGION=B", "B")) << show(s.run());
+    ASSERT_TRUE(type_and_mark(s, "BOUNDARY=3", "BOTTOM")) << show(s.run());
+    pick(225, 317, 359, 317);
+    ASSERT_TRUE(s.wait_for_file("decks/job.out", "IJ,1,1,3,1")) << show(s.run());
+    ASSERT_TRUE(type_and_mark(s, "REGION=C", "C")) << show(s.run());
+    ASSERT_TRUE(type_and_mark(s, "BOUNDARY=4", "LEFT")) << show(s.run());
+    pick(91, 184, 91, 50);
+    ASSERT_TRUE(s.wait_for_file("decks/job.out", "IJ,1,1,1,3")) << show(s.run());
+
+    for (const char* line :
+         {"BOUNDARY=1,IJ=1,3,3,3", "BOUNDARY=2,IJ=3,1,3,3", "REGION=B", "BOUNDARY=2,IJ=3,1,3,3",
+          "BOUNDARY=1,IJ=1,3,3,3", "REGION=A", "BOUNDARY=3,IJ=1,1,3,1", "BOUNDARY=4,IJ=1,1,1,3",
+          "END", "END,GRID=DOMAIN", "QUIT"})
+        s.write(line);
+    const auto r = s.finish();
+    EXPECT_EQ(r.status, 0) << show(r);
+    // Every outer side has its line: the mesh is handed over.
+    EXPECT_FALSE(contains_text(r.out, "NOT DEFINED")) << show(r);
+    EXPECT_FALSE(contains_text(r.out, "ONE GRID POINT")) << show(r);
+    ASSERT_FALSE(r.file("domain.grid").empty()) << show(r);
+    expect_replay_gives_the_same_grid(r, "domain.grid");
 }
 
 // Menu mode: the same BOUNDARY session typed and clicked in the window.

@@ -139,13 +139,13 @@ struct GeneratedCase {
 };
 
 const GeneratedCase kGenerated[] = {
-    // Two corners of the grid at one point: the merge leaves the element one
-    // node at two vertices.
-    {"two_vertices_merged_into_one",
+    // Two corners of the grid at one point: the merge never makes one node of
+    // two of an element's, and the element is refused.
+    {"two_vertices_at_one_point",
      "NODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,1,1\nEND\nEND\n"
      "ELEMENT\nLINEAR,1,1\nEND\n"
      "BOUNDARY\nBOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n",
-     " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODE 3 AT VERTICES 3 AND 4"},
+     " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODES 4 AND 3 AT ONE POINT"},
     {"two_blocks_on_the_same_points",
      "NODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\n"
      "ELEMENT\nLINEAR,1,1\nLINEAR,1,1\nEND\n"
@@ -196,9 +196,10 @@ INSTANTIATE_TEST_SUITE_P(Meshes, GeneratedRefusal, ::testing::ValuesIn(kGenerate
 
 // Two ARC lines whose ends meet, the one of the upper half of a circle of
 // radius 3 and the one of a flatter arch under it, both in the same turned and
-// shifted system, on one LINEAR element: the merge at the BOUNDARY END makes
-// its two vertices at each end one node, and the hand-over names the element.
-TEST(HandOver, ArcsWhoseEndsMeetLeaveAnElementOfTwoNodesThatIsRefused) {
+// shifted system, on one LINEAR element: the merge at the BOUNDARY END leaves
+// its two vertices at each end apart, and the hand-over names the element and
+// the nodes at one point.
+TEST(HandOver, ArcsWhoseEndsMeetLeaveAnElementWithTwoNodesAtOnePointThatIsRefused) {
     std::string circle = "98\n";
     for (int i = 0; i < 98; ++i) {
         const double t = 3.14159265358979323846 * i / 97;
@@ -216,13 +217,13 @@ TEST(HandOver, ArcsWhoseEndsMeetLeaveAnElementOfTwoNodesThatIsRefused) {
     p.files["data/p3"] = "3\n3 0\n0 2\n-3 0\n";
     auto r = run_kavren(p);
     ASSERT_EQ(r.status, 0) << show(r);
-    // The merge took place: both ends of the arch are the circle's.
+    // No merge took place: the ends are nodes of one element.
     int matches = 0;
     for (const auto& l : r.out_lines()) matches += l.rfind(" MATCHING NODE NUMBERS :", 0) == 0;
-    EXPECT_EQ(matches, 2) << show(r);
+    EXPECT_EQ(matches, 0) << show(r);
     const auto err = errors(r);
     EXPECT_TRUE(
-        contains_line(err, " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODE 1 AT VERTICES 1 AND 2"))
+        contains_line(err, " *** MESH NOT HANDED OVER: ELEMENT 1 HAS NODES 1 AND 3 AT ONE POINT"))
         << show(r);
     EXPECT_TRUE(
         contains_line(err, " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***"))

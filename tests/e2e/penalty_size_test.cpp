@@ -66,7 +66,7 @@ TEST(PenaltySize, WarnsExactlyWhereUImposedIsOffByMoreThanOnePercent) {
         SCOPED_TRACE(::testing::Message() << "size " << s);
         auto r = run_kavren(square(s, 1));
         ASSERT_EQ(r.status, 0) << show(r);
-        const std::vector<double> max = values_after(r, " MAX:");
+        const std::vector<double> max = listed_values(r, " MAX:");
         ASSERT_EQ(max.size(), 2u) << show(r);
         bool off = false;
         for (const double e : max) off = off || e > 1e-2 * std::sin(1.0) * std::exp(1.0);
@@ -88,7 +88,7 @@ TEST(PenaltySize, RobinOnTheSameSidesIsNotWarnedOf) {
     ASSERT_EQ(r.status, 0) << show(r);
     EXPECT_EQ(errors(r), std::vector<std::string>{"   ***** RUN COMPLETED SUCCESSFULLY *****"})
         << show(r);
-    EXPECT_EQ(values_after(r, " MAX:").size(), 2u) << show(r);
+    EXPECT_EQ(listed_values(r, " MAX:").size(), 2u) << show(r);
 }
 
 }  // namespace

@@ -786,6 +786,17 @@ std::vector<std::string> errors(const Run& r) {
     return v;
 }
 
+std::vector<double> listed_values(const Run& r, const std::string& key) {
+    std::vector<double> v;
+    for (const std::string& l : r.out_lines()) {
+        if (l.rfind(key, 0) != 0) continue;
+        double x = 0.0;
+        std::istringstream(l.substr(key.size())) >> x;
+        v.push_back(x);
+    }
+    return v;
+}
+
 std::vector<std::string> Run::history() const {
     const std::string bytes = file("for50");
     std::vector<std::string> records;
@@ -838,17 +849,6 @@ bool contains_line(const std::vector<std::string>& lines, std::string_view exact
     const std::string_view want = trim_blanks(exact_line);
     return std::any_of(lines.begin(), lines.end(),
                        [&](const std::string& l) { return trim_blanks(l) == want; });
-}
-
-std::vector<double> values_after(const Run& r, const std::string& key) {
-    std::vector<double> v;
-    for (const std::string& l : r.out_lines()) {
-        if (l.rfind(key, 0) != 0) continue;
-        double x = 0.0;
-        std::istringstream(l.substr(key.size())) >> x;
-        v.push_back(x);
-    }
-    return v;
 }
 
 bool contains_text(const std::string& text, std::string_view needle) {

@@ -90,6 +90,10 @@ using RunResult = Run;
 // The lines of the error file decks/job.err (the project "job" of most decks) that are not blank.
 std::vector<std::string> errors(const Run& r);
 
+// The number after key on each line of standard output that starts with key, in order: what
+// ERREST printed, e.g. listed_values(r, " H1:").
+std::vector<double> listed_values(const Run& r, const std::string& key);
+
 // The project "job" in command mode on a colour display, its deck deck; typed
 // follows the project name on standard input.
 inline Project colour_job(const std::string& deck, const std::string& typed = "") {
@@ -174,10 +178,6 @@ std::string without_its_ending(const std::string& log);
 
 // True when some line equals exact_line after trailing blanks of both are trimmed.
 bool contains_line(const std::vector<std::string>& lines, std::string_view exact_line);
-
-// The number after key on each line of the run's standard output that starts with key, in
-// order (the values of " TOTAL NDOF=", " H1:", " MAX:" of ERREST, say).
-std::vector<double> values_after(const Run& r, const std::string& key);
 
 // True when needle occurs anywhere in text.
 bool contains_text(const std::string& text, std::string_view needle);

@@ -510,6 +510,24 @@ TEST_P(EchoTable, LogLinesReadBackAsTheRecord) {
 INSTANTIATE_TEST_SUITE_P(Reader, EchoTable, ::testing::ValuesIn(kEchoes),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Which lines, echoed, the reader takes back whole: the echo drops the blanks
+// outside quotes and a final ",", and only "/" may stand in column 80.
+TEST(EchoesWhole, LinesEndingBeforeColumn80OrContinuedThere) {
+    const struct {
+        std::string line;
+        bool whole;
+    } cases[] = {
+        {repeat('A', 79), true},
+        {repeat('A', 80), false},
+        {repeat('A', 79) + "/", true},
+        {repeat('A', 79) + ",", true},
+        {"A " + repeat('B', 78), true},          // 79 characters once echoed
+        {"A " + repeat('B', 79), false},         // more than a line holds
+        {"\"" + repeat(' ', 78) + "\"", false},  // quoted blanks are kept
+    };
+    for (const auto& c : cases) EXPECT_EQ(echoes_whole(c.line), c.whole) << "[" << c.line << "]";
+}
+
 TEST_F(ReaderTest, CommentLinesAreEchoedAsTyped) {
     iodati.INDENT = 10;
     for (const char* text : {"$ A NOTE", "#  SPACED", "%"}) {

@@ -1,7 +1,10 @@
 // The BOUNDARY level, the mesh completion (merge, boundary numbers,
 // neighbours, compaction) and the SETS level.
+#include "meshgen/boundary.hpp"
+
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,8 @@ const BoundaryRefusal kBoundaryRefusals[] = {
     {"unreadable", "BOUNDARY,,IJ=1,1,3,1", "  BOUNDARY IS UNREADABLE"},
     {"ij_not_numbers", "BOUNDARY=1,IJ=1,1,A,1", " *** IMIN,JMIN,IMAX,JMAX NOT INTEGERS ***"},
     {"diagonal", "BOUNDARY=1,IJ=1,1,3,3", " ****ERROR CONSTANT I OR J MUST BE SPECIFIED****"},
+    {"one_grid_point", "BOUNDARY=1,IJ=3,1,3,1",
+     " *** IMIN,JMIN AND IMAX,JMAX ARE ONE GRID POINT ***"},
     {"mouse_pick", "BOUNDARY=1,IJ",
      " *** IJ WITHOUT BOUNDS: PICKING WITH THE MOUSE IS NOT AVAILABLE ***"},
 };
@@ -146,6 +151,74 @@ TEST_F(GeneratorTest, OpenSidesKeepTheLevelUntilAnotherEnd) {
     // The refused END is not echoed; the one that completed is.
     EXPECT_EQ(count_lines("decks/t.out", "   END"), 3);  // NODES, ELEMENT, BOUNDARY
 }
+
+// The boundary number of a side: a line of the element's own region first;
+// a line of another region only where the side lies on it, its corners
+// neighbouring points of the line; two numbers refuse the END.
+struct SideCase {
+    const char* name;
+    const char* helper;   // POINT records of region H, a line of nodes without elements
+    const char* lines;    // lines of the top side: of region ONE, then of region H
+    const char* then;     // records after a refused END, "" when none mends it
+    int top;              // what side 3 of the element gets in the end
+    const char* message;  // error lines, "" for none
+};
+
+const SideCase kSideCases[] = {
+    {"its_own_regions_line_first", "IJ=1,1,XY=0,1\nIJ=2,1,XY=1,1\n",
+     "REGION=H\nBOUNDARY=5,IJ=1,1,2,1\nREGION=ONE\nBOUNDARY=6,IJ=1,2,2,2\n", "", -6, ""},
+    {"two_lines_of_one_number", "", "BOUNDARY=5,IJ=1,2,2,2\nIJ=1,2,2,2\n", "", -5, ""},
+    {"another_regions_line_it_lies_on", "IJ=1,1,XY=0,1\nIJ=2,1,XY=1,1\n",
+     "REGION=H\nBOUNDARY=5,IJ=1,1,2,1\n", "", -5, ""},
+    // The line's points hold both corners two apart, with a point of the
+    // line off the side between them: the side does not lie on the line,
+    // and is open until a line of its own region covers it.
+    {"another_regions_line_with_a_point_between",
+     "IJ=1,1,XY=0,1\nIJ=2,1,XY=0.5,1.3\nIJ=3,1,XY=1,1\n", "REGION=H\nBOUNDARY=5,IJ=1,1,3,1\n",
+     "REGION=ONE\nBOUNDARY=7,IJ=1,2,2,2\nEND\n", -7, " *** BOUNDARY NOT DEFINED FOR ELEMENT #  1"},
+    {"two_numbers_of_its_own_region", "", "BOUNDARY=5,IJ=1,2,2,2\nBOUNDARY=6,IJ=1,2,2,2\n", "", 0,
+     " *** TWO BOUNDARY NUMBERS FOR ELEMENT #  1 FACE= 3\n"
+     " ***   BOUNDARY=  5 IJ=  1,  2,  2,  2 REGION=  1\n"
+     " ***   BOUNDARY=  6 IJ=  1,  2,  2,  2 REGION=  1"},
+    {"two_numbers_of_another_region", "IJ=1,1,XY=0,1\nIJ=2,1,XY=1,1\n",
+     "REGION=H\nBOUNDARY=5,IJ=1,1,2,1\nBOUNDARY=WALL,IJ=1,1,2,1\n", "", 0,
+     " *** TWO BOUNDARY NUMBERS FOR ELEMENT #  1 FACE= 3\n"
+     " ***   BOUNDARY=  5 IJ=  1,  1,  2,  1 REGION=  2\n"
+     " ***   BOUNDARY=WALL IJ=  1,  1,  2,  1 REGION=  2"},
+};
+
+void PrintTo(const SideCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SideLines : public GeneratorTest, public ::testing::WithParamInterface<SideCase> {};
+
+TEST_P(SideLines, GiveTheSideItsNumberOrRefuseTheEnd) {
+    const SideCase& c = GetParam();
+    const std::string text =
+        std::string(
+            "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+            "END\n") +
+        (*c.helper != '\0' ? std::string("POINT\nREGION=H,") + c.helper + "END\n" : "") +
+        "END\nELEMENT\nLINEAR,1,1,REGION=ONE\nEND\n"
+        "BOUNDARY\nREGION=ONE\nBOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,1,1,2\n" +
+        c.lines + "END\n" + c.then + (c.top != 0 ? "END\n" : "");
+    if (c.top != 0) {
+        geometry(text);
+        EXPECT_EQ(cneig.NEIG(3, 1), c.top);
+    } else {
+        // Nothing mends two numbers: the level reads on to the end of the input.
+        EXPECT_EXIT(geometry(text), ::testing::ExitedWithCode(1), "");
+    }
+    const std::string err = errors();
+    if (*c.message == '\0')
+        EXPECT_EQ(err, "");
+    else
+        EXPECT_NE(err.find(std::string(c.message) + "\n"), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundary, SideLines, ::testing::ValuesIn(kSideCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two regions of one element each, generated apart, meet along x = 1.
 const char* const kTwoRegions =
@@ -182,6 +255,21 @@ TEST_F(GeneratorTest, RegionsMeetingOnALineAreJoined) {
         EXPECT_EQ(cnode.XNOD(1, n), xy[n - 1][0]) << n;
         EXPECT_EQ(cnode.XNOD(2, n), xy[n - 1][1]) << n;
     }
+}
+
+// The merge of the two regions, named for a refusal of the hand-over whose
+// fault names their nodes: which final node is which two nodes of the
+// listing, how far apart they lay and within which tolerance.
+TEST_F(GeneratorTest, MergeNotesSayWhichNodesWereMergedAndWhy) {
+    geometry(kTwoRegions);
+    ASSERT_EQ(errors(), "");
+    const std::string four =
+        "*** NODE 4: NODES 2 AND 5 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
+    const std::string two =
+        "*** NODE 2: NODES 8 AND 3 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
+    EXPECT_EQ(merge_notes({1, 2, 3, 4}), (std::vector<std::string>{four, two}));
+    EXPECT_EQ(merge_notes({2, 5, 6}), std::vector<std::string>{two});
+    EXPECT_EQ(merge_notes({1, 3}), std::vector<std::string>{});
 }
 
 // Every slot of the node table in use: (region, I, J, node).

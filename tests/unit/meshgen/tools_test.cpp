@@ -441,5 +441,66 @@ TEST_F(ToolsTest, ReviseEndsTheRunOnSidesThatDoNotMatch) {
     }
 }
 
+// A strip of two elements on [0, 1] x [0, 1], the first of them d wide, and
+// the same strip on [0, 1] x [5, 6]; the bottom sides are kept, the top
+// sides joined. Nodes 1-6 below, 7-12 above, each row left to right.
+void thin_cyclic_strip(double d) {
+    reset_node_table();
+    ccon.NELG = 4;
+    ccon.NNODG = 12;
+    const double xs[] = {0.0, d, 1.0};
+    for (int row = 0; row < 4; ++row)
+        for (int c = 0; c < 3; ++c) {
+            const int n = 3 * row + c + 1;
+            cnodet.XGEN(n) = xs[c];
+            cnodet.YGEN(n) = row < 2 ? row : row + 3;
+        }
+    for (int e = 1; e <= 4; ++e) {
+        const int base = e <= 2 ? e : e + 4;
+        const int v[] = {base, base + 1, base + 4, base + 3};
+        ccon2.NPELEM(e) = 4;
+        for (int l = 1; l <= 9; ++l) celem.NICK(l, e) = l <= 4 ? v[l - 1] : 0;
+        for (int k = 1; k <= 4; ++k) idfc.NEIGG(k, e) = -1;
+    }
+    idfc.NEIGG(2, 1) = 2;
+    idfc.NEIGG(4, 2) = 1;
+    idfc.NEIGG(2, 3) = 4;
+    idfc.NEIGG(4, 4) = 3;
+    idfc.NEIGG(1, 1) = idfc.NEIGG(1, 2) = CYCLIC_KEPT;
+    idfc.NEIGG(3, 3) = idfc.NEIGG(3, 4) = CYCLIC_JOINED;
+}
+
+// The thin element's nodes lie nearer than 1E-7 of the size but keep their
+// order: each kept side pairs with the joined side above it.
+TEST_F(ToolsTest, ReviseKeepsTheNodesOfAThinElementInTheirOrder) {
+    for (const double d : {1e-8, 1e-12}) {
+        SCOPED_TRACE(::testing::Message() << "width " << d);
+        thin_cyclic_strip(d);
+        ASSERT_EQ(revise(), REVISE_DONE) << errors();
+        EXPECT_EQ(neig(1), (std::vector<int>{3, 2, -1, -1}));
+        EXPECT_EQ(neig(2), (std::vector<int>{4, -1, -1, 1}));
+        EXPECT_EQ(neig(3), (std::vector<int>{-1, 4, 1, -1}));
+        EXPECT_EQ(neig(4), (std::vector<int>{-1, -1, 2, 3}));
+        // The joined top row takes the bottom row's nodes, each its own.
+        EXPECT_EQ(nick(3), (std::vector<int>{7, 8, 2, 1, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(nick(4), (std::vector<int>{8, 9, 3, 2, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(ccon.NNODG, 9);
+    }
+}
+
+// An element whose kept side faces its own joined side would have one node
+// at two of its vertices: refused, nothing changed.
+TEST_F(ToolsTest, ReviseRefusesAnElementJoinedToItself) {
+    thin_cyclic_strip(0.5);
+    ccon.NELG = 2;
+    idfc.NEIGG(3, 1) = idfc.NEIGG(3, 2) = CYCLIC_JOINED;
+    const std::vector<int> before = nick(1);
+    new_error_file();
+    EXPECT_EQ(revise(), REVISE_ONE_ELEMENT);
+    EXPECT_EQ(errors(), " CYCLIC NODES 2 AND 5 ARE NODES OF ELEMENT 1\n");
+    EXPECT_EQ(nick(1), before);
+    EXPECT_EQ(ccon.NNODG, 12);
+}
+
 }  // namespace
 }  // namespace kavren::testing
