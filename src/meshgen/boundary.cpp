@@ -12,6 +12,7 @@
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "graphics/screen.hpp"
+#include "meshgen/covering.hpp"
 #include "meshgen/drawings.hpp"
 #include "meshgen/node_pick.hpp"
 #include "meshgen/sort.hpp"
@@ -687,6 +688,9 @@ bool complete_mesh() {
     int open = 0;
     frefac(open);
     if (open != 0 || two_numbers(lines) != 0) {
+        // Sides left open where blocks meet with other points along a common
+        // side: no line mends them, so the fault is named.
+        if (open != 0) report_blocks_fault();
         undo.restore();
         redraw(record_lines());
         return false;

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
+#include "meshgen/boundary.hpp"
 #include "meshgen/covering.hpp"
 #include "meshgen/tools.hpp"
 #include "records/control.hpp"
@@ -100,6 +102,27 @@ int side_from(const InitialMesh& m, int e, int a, int b) {
     for (int k = 1; k <= 4; ++k)
         if (m.v(e, k) == a && m.v(e, k + 1) == b) return k;
     return 0;
+}
+
+// The generated nodes a hand-over fault names: those of each element it
+// names ("ELEMENT 3", "ELEMENTS 3, 4 AND 5") and each node it names.
+std::vector<int> nodes_named(const std::string& fault) {
+    std::vector<int> nodes;
+    static const std::regex kElements(R"(ELEMENTS? ((\d+)(, \d+)*( AND \d+)?))");
+    static const std::regex kNumber(R"(\d+)");
+    static const std::regex kNode(R"(NODE (\d+))");
+    for (std::sregex_iterator m(fault.begin(), fault.end(), kElements), end; m != end; ++m) {
+        const std::string list = (*m)[1].str();
+        for (std::sregex_iterator n(list.begin(), list.end(), kNumber); n != end; ++n) {
+            const int e = std::stoi(n->str());
+            if (e < 1 || e > ccon.NELG) continue;
+            for (int l = 1; l <= ccon2.NPELEM(e); ++l)
+                if (celem.NICK(l, e) > 0) nodes.push_back(celem.NICK(l, e));
+        }
+    }
+    for (std::sregex_iterator m(fault.begin(), fault.end(), kNode), end; m != end; ++m)
+        nodes.push_back(std::stoi((*m)[1].str()));
+    return nodes;
 }
 
 // What the database cannot take of a mesh, and the cyclic shift of each
@@ -272,6 +295,10 @@ int transit() {
     if (fault.empty()) fault = generated_covering_fault();
     if (!fault.empty()) {
         ffldou(0, MSG_ERROR, "*** MESH NOT HANDED OVER: " + fault);
+        // Where the fault's elements hold nodes that BOUNDARY's END merged,
+        // which they were and why: a merge is often what made the fault.
+        for (const std::string& note : merge_notes(nodes_named(fault)))
+            ffldou(0, MSG_ERROR, note);
         ffldou(0, MSG_LIST,
                "*** THE GENERATED MESH CANNOT BE USED: READ ONE WITH FILE= OR RECOVER ONE");
         cmshst.INOMSH = 1;

@@ -116,9 +116,41 @@ TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
     ASSERT_EQ(r.status, 0) << show(r);
     const auto err = errors(r);
     EXPECT_TRUE(contains_line(err, " *** BOUNDARY NOT DEFINED FOR ELEMENT #  1")) << show(r);
+    // No line mends those sides: the level says why they are open.
+    EXPECT_TRUE(
+        contains_line(err, " *** NODE 15 LIES ON A SIDE OF ELEMENT 3: THE BLOCKS DO NOT MATCH"))
+        << show(r);
     EXPECT_FALSE(r.exists("output.grid"));
     for (const std::string& l : r.out_lines())
         EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+}
+
+// A refusal whose elements hold nodes that BOUNDARY's END merged says which
+// nodes those were, how far apart they lay and within what: the square given
+// twice overlaps because its corners were merged. Blocks that overlap without
+// a common node have nothing merged to name.
+TEST(RefusedBlocks, NameTheMergesThatMadeTheirElementsShareNodes) {
+    struct Case {
+        std::vector<Block> blocks;
+        std::vector<std::string> notes;
+    };
+    const Case cases[] = {
+        {{{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}},
+         {" *** NODE 1: NODES 5 AND 1 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
+          " *** NODE 8: NODES 3 AND 11 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
+          " *** NODE 2: NODES 13 AND 4 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
+          " *** NODE 4: NODES 2 AND 7 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)"}},
+        {{{"A", 0, 0, 2, 1, 2, 2}, {"B", 1.3, 0.2, 3, 1.4, 2, 2}}, {}},
+    };
+    for (const Case& c : cases) {
+        auto r = run_kavren(
+            with_deck("STANDARD\nHEAT\n" + blocks_geometry(c.blocks, true) + kSolveAfter));
+        ASSERT_EQ(r.status, 0) << show(r);
+        std::vector<std::string> notes;
+        for (const std::string& l : errors(r))
+            if (l.find(" MERGED AT END,") != std::string::npos) notes.push_back(l);
+        EXPECT_EQ(notes, c.notes) << show(r);
+    }
 }
 
 }  // namespace
