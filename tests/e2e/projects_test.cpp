@@ -1,7 +1,7 @@
 // End-to-end runs of the project prompt and of DATABASE: a project name that
 // reads as a number, another project that starts from the state the run
-// started with, a project opened again that goes on from its log, and decks
-// that would open themselves again.
+// started with, a project taken up again as it was left, and decks that would
+// open themselves again.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -132,10 +132,10 @@ TEST(Projects, AnotherProjectStartsFromTheRunsStart) {
     expect_logs_replay(p);
 }
 
-// A project opened again in the run is as it was left: its log goes on after
+// A project taken up again in the run is as it was left: its log goes on after
 // what it held, and SOLVE solves its mesh against its exact solution. Each
 // log, run as its project's deck, gives that project's files again.
-TEST(Projects, ProjectOpenedAgainGoesOnFromItsLog) {
+TEST(Projects, ProjectTakenUpAgainGoesOnAsItWasLeft) {
     Project p;
     p.files["decks/two.com"] = "STANDARD\nHEAT\nEND\nEND\n";
     p.input = "job\n" + kBuilt +
@@ -199,8 +199,8 @@ std::vector<LoopCase> loop_cases() {
          " ** DECK decks/u.com IS BEING READ: PROJECT u NOT OPENED **",
          "t",
          {"# T", "# AFTER", "END"}},
-        // a leaves its deck for b's; b's DATABASE comes back to a, which is
-        // rebuilt from its log, and reads no deck again.
+        // a leaves its deck for b's; b's DATABASE takes a up again as it was
+        // left, and reads no deck again.
         {"two_decks_name_each_other",
          decks({{"decks/a.com", "# A\nDATABASE\nb\n# A AFTER\n"},
                 {"decks/b.com", "# B\nDATABASE\na\n# B AFTER\n"}},
