@@ -384,7 +384,7 @@ void opfil() {
     // The project that is open stays as it is: its deck is not read again,
     // which from the deck itself would read it for ever.
     if (project_is_open(stem)) {
-        ffldou(0, MSG_ERROR, "** PROJECT " + name + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
+        ffldou(0, MSG_ERROR, "** PROJECT " + stem + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
         return;
     }
     if (kept(stem)) {
@@ -394,7 +394,7 @@ void opfil() {
     const std::string deck = "decks/" + stem + ".com";
     if (deck_being_read(deck)) {
         ffldou(0, MSG_ERROR,
-               "** DECK " + deck + " IS BEING READ: PROJECT " + name + " NOT OPENED **");
+               "** DECK " + deck + " IS BEING READ: PROJECT " + stem + " NOT OPENED **");
         return;
     }
     const bool switching = cflnam.IOPEN == 1;
@@ -436,8 +436,9 @@ void datab() {
         // own end ends the run at that read.
         if (ierr == 1) continue;
         if (!project_name_sound()) {
-            ffldou(0, MSG_ERROR,
-                   "** A PROJECT NAME MUST BEGIN WITH A LETTER: " + record_first_field() + " **");
+            // The prompt asks again at once.
+            error_asked_again("** A PROJECT NAME MUST BEGIN WITH A LETTER: " +
+                              record_first_field() + " **");
             continue;
         }
         opfil();
