@@ -38,7 +38,9 @@ int run_number();
 // A copy, on the heap, of the state of a run: every record that
 // restart_run_state builds afresh (the mode excepted, which is the
 // configuration's), and the calculator's store with the evaluator's tables.
-// It takes about 25 MB.
+// It takes about 25 MB. What it does not hold stays the session's: the
+// command language, the configuration, the project's names, and the window
+// with its plot scale, which go with what the screen shows.
 class RunStateCopy {
   public:
     RunStateCopy();
