@@ -44,6 +44,13 @@ foreach(deck IN ITEMS
   list(APPEND KAVREN_SLOW_TESTS
        "CommandLog/HistoryRestart.GivesTheRunOfItsLines/${deck}  # GetParam() = ${deck}")
 endforeach()
+# Random sessions of several projects, each against the runs of its projects
+# alone and the replays of their logs: eight runs of the program a case, 3 to
+# 12 s each in a sanitizer run at load 10.
+foreach(seed RANGE 1 12)
+  list(APPEND KAVREN_SLOW_TESTS
+       "Retake/ProjectSessions.EachProjectIsAsItsOwnLinesLeaveIt/seed${seed}  # GetParam() = ${seed}")
+endforeach()
 foreach(test IN LISTS KAVREN_SLOW_TESTS)
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)
 endforeach()

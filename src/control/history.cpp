@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "control/command_area.hpp"
 #include "control/extension.hpp"
@@ -39,6 +40,22 @@ void start_replay() {
 }
 
 }  // namespace
+
+std::vector<std::string> history_lines() {
+    std::vector<std::string> lines;
+    for (int r = 1; r < cbinrec.NXTREC; ++r) lines.push_back(read_history_line(r));
+    return lines;
+}
+
+void put_history(const std::vector<std::string>& lines) {
+    int r = 0;
+    for (const std::string& line : lines) {
+        std::string rec = line;
+        rec.resize(80, ' ');
+        units::write_record(cinout.LUHIST, ++r, rec.data(), rec.size());
+    }
+    cbinrec.NXTREC = r + 1;
+}
 
 void history() {
     if (cbinrec.IREPLY == 1) return;

@@ -96,9 +96,8 @@ void show_message(int kind, std::string_view text) {
     ring_store(line.view());
 }
 
-}  // namespace
-
-void ffldou(int ihelp, int kind, std::string_view text) {
+// ffldou; retype: an error is answered by help's line.
+void give_message(int ihelp, int kind, std::string_view text, bool retype) {
     if (text.size() > 128) text = text.substr(0, 128);
     int len = lenstr(text, static_cast<int>(text.size()));
     std::string line(" ");
@@ -106,7 +105,7 @@ void ffldou(int ihelp, int kind, std::string_view text) {
     if (kind == MSG_ERROR) {
         chelp.IHELP = ihelp;
         write_error_file(line);
-        help(ihelp);
+        if (retype) help(ihelp);
     }
     // While input comes from a file only errors are shown.
     if (cinout.LUIN != cinout.LUKBD && kind != MSG_ERROR) return;
@@ -118,6 +117,16 @@ void ffldou(int ihelp, int kind, std::string_view text) {
         return;
     }
     write_terminal(line);
+}
+
+}  // namespace
+
+void ffldou(int ihelp, int kind, std::string_view text) {
+    give_message(ihelp, kind, text, true);
+}
+
+void error_asked_again(std::string_view text) {
+    give_message(0, MSG_ERROR, text, false);
 }
 
 void errout(int ierr, std::string_view name) {

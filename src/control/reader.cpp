@@ -109,6 +109,7 @@ struct SplitField {
     std::string text;
     bool quoted = false;
     bool unclosed_quote = false;
+    std::string after_quote;  // what follows the closing quote, blanks removed
 };
 
 // Result of splitting one line.
@@ -159,7 +160,8 @@ SplitLine prelin(const std::string& line) {
                 f.quoted = true;
                 f.text = sig.substr(start + 1, q - start - 1);
                 sep = q + 1;
-                while (sep < sig.size() && !is_sep(sig[sep])) ++sep;
+                for (; sep < sig.size() && !is_sep(sig[sep]); ++sep)
+                    if (sig[sep] != ' ') f.after_quote += sig[sep];
             } else {
                 f.unclosed_quote = true;
                 sep = start;
@@ -318,6 +320,9 @@ std::string field_error_message(int code, int k, std::string_view text) {
         case 11:
             return "EXPRESSION OF MORE THAN " + std::to_string(FIELD_EXPR) +
                    " CHARACTERS IN FIELD " + i3(k) + ": " + std::string(text);
+        case 12:
+            return "TEXT AFTER THE CLOSING DOUBLE-TIC MARK IN FIELD " + i3(k) + ": " +
+                   std::string(text);
         default:
             return "UNKNOWN ERROR";
     }
@@ -710,10 +715,12 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 }
                 int k = iodati.NFIELD;
                 int err = f.unclosed_quote ? 8 : reader_detail::pfield(f.text, f.quoted, k);
+                // Nothing of a field follows its closing quote.
+                if (!f.after_quote.empty()) err = 12;
                 if (refuse_plot_name(f, k)) {
                     faulty = true;
                 } else if (err) {
-                    report_field_error(err, k, f.text);
+                    report_field_error(err, k, err == 12 ? f.after_quote : f.text);
                     faulty = true;
                 }
                 if (first) {

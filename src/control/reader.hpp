@@ -73,7 +73,8 @@ namespace reader_detail {
 // double, 11 a "%" field whose expression is longer than FIELD_EXPR).
 int pfield(std::string_view text, bool quoted, int k);
 // The message of a conversion error for field k, whose text is text; code 10
-// is a "%" field whose value is infinite or not a number.
+// is a "%" field whose value is infinite or not a number, code 12 a quoted
+// word followed by more of its field (text is what follows the quote).
 std::string field_error_message(int code, int k, std::string_view text = {});
 }  // namespace reader_detail
 

@@ -1,10 +1,12 @@
 // Run state, configuration, project names, state flags and the calculator state.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "records/limits.hpp"
+#include "records/reset.hpp"
 #include "support/array.hpp"
 #include "support/word.hpp"
 
@@ -40,13 +42,20 @@ struct Custo {
 struct Cpname {
     Word8 PRJNAM;  // project name, lower case
 };
+// A project left for another in the run, as it was left: taken up again, it
+// goes on from here, and its deck is not read again.
+struct KeptProject {
+    RunStateCopy state;                // its run state
+    Word8 name;                        // its name (PRJNAM)
+    std::vector<std::string> history;  // its history lines
+};
 // File names of any length: a long project name must not run two names into one.
 struct Cflnam {
     Arr1<std::string, 5> FLNAM;  // 1 deck, 2 error file, 4 default save file, 5 command log
     int IOPEN = 0;               // 1 once the project's files are open
-    // The projects opened in this run, by the stem of their files' names: a
-    // project opened again is rebuilt from its log, and its deck not read again.
-    std::vector<std::string> OPENED;
+    std::string STEM;            // the stem of the open project's files' names
+    // The projects opened in this run and left for another, by their stems.
+    std::map<std::string, KeptProject> KEPT;
 };
 
 // State flags of the solution and the estimate.

@@ -10,6 +10,7 @@
 
 #include "control/command_area.hpp"
 #include "control/echo.hpp"
+#include "control/history.hpp"
 #include "control/level.hpp"
 #include "control/menu.hpp"
 #include "control/messages.hpp"
@@ -263,9 +264,10 @@ bool project_is_open(const std::string& stem) {
     return cflnam.IOPEN == 1 && cflnam.FLNAM(5) == log_of(stem);
 }
 
-bool opened_in_this_run(const std::string& stem) {
-    const std::vector<std::string>& opened = cflnam.OPENED;
-    return std::find(opened.begin(), opened.end(), stem) != opened.end();
+// True when the project of stem was opened before in this run and left for
+// another: it is kept as it was left.
+bool kept(const std::string& stem) {
+    return cflnam.KEPT.count(stem) != 0;
 }
 
 // True when the records come from the deck now, or from an include file that
@@ -286,25 +288,22 @@ bool deck_being_read(const std::string& path) {
 
 // Opens the project's log, history, error file and data/front. A project
 // opened for the first time in the run writes its log and error file from
-// their beginning, replacing what an earlier run left; one opened again goes
-// on after what its error file holds (its log is rewritten by the replay that
-// rebuilds it, line by line as it was).
+// their beginning, replacing what an earlier run left. One taken up again
+// only adds to them, whatever happens after; the history and data/front,
+// which every project shares, are open already.
 void open_project_files(const std::string& stem, bool again) {
     cflnam.FLNAM(1) = "decks/" + stem + ".com";
     cflnam.FLNAM(5) = log_of(stem);
     cflnam.FLNAM(2) = "decks/" + stem + ".err";
     cflnam.FLNAM(4) = "data/" + stem + ".sav";
+    const units::Open how = again ? units::Open::append : units::Open::create;
     const std::string& log = cflnam.FLNAM(5);
-    if (!units::open_text(cinout.LUECHO, log, units::Open::create)) open_failure(log);
-    if (!units::open_direct(cinout.LUHIST, "for50", HISTORY_RECLEN)) open_failure("for50");
+    if (!units::open_text(cinout.LUECHO, log, how)) open_failure(log);
+    if (!again && !units::open_direct(cinout.LUHIST, "for50", HISTORY_RECLEN))
+        open_failure("for50");
     const std::string& err = cflnam.FLNAM(2);
-    if (!units::open_text(cinout.LUERR, err, units::Open::create)) open_failure(err);
-    if (again) {
-        // Read to its end, so that the next line is written after it.
-        std::vector<std::string> lines;
-        units::read_data_lines(cinout.LUERR, lines);
-    }
-    if (!units::open_direct(LUFRONT, "data/front", 8)) open_failure("data/front");
+    if (!units::open_text(cinout.LUERR, err, how)) open_failure(err);
+    if (!again && !units::open_direct(LUFRONT, "data/front", 8)) open_failure("data/front");
     // The project's files: the log, the history and the error file are the
     // record of the run, and data/front the solver's. A failure to write one
     // is reported and fails the run at its end.
@@ -313,39 +312,34 @@ void open_project_files(const std::string& stem, bool again) {
     units::report_failures(cinout.LUERR);
     units::report_failures(LUFRONT);
     cflnam.IOPEN = 1;
-    if (!opened_in_this_run(stem)) cflnam.OPENED.push_back(stem);
+    cflnam.STEM = stem;
 }
 
-// The lines of a project's log, read back whole (a log holds lines of at
-// most 80 columns). A log that cannot be read is said, and gives no lines:
-// the project then starts again from the state the run started with.
-std::vector<std::string> read_log(const std::string& log) {
-    static constexpr const char* kAgain = "THE PROJECT STARTS AGAIN FROM THE BEGINNING";
-    std::vector<std::string> lines;
-    const int lun = cinout.LUSCR1;
-    if (units::open_text(lun, log, units::Open::existing))
-        read_data_file(lun, lines, kAgain);
-    else
-        ffldou(0, MSG_ERROR, "*** " + log + " CANNOT BE READ: " + kAgain);
-    return lines;
+// Keeps the open project, as it is left for another, for the rest of the
+// run: its run state, its name and its history lines.
+void leave_open_project() {
+    if (cflnam.IOPEN != 1) return;
+    KeptProject& project = cflnam.KEPT[cflnam.STEM];
+    project.state = copy_run_state();
+    project.name = cpname.PRJNAM;
+    project.history = history_lines();
 }
 
-// A project opened before in this run: its files open again, and its log is
-// replayed as a history replay replays the history, from the state that the
-// run started with, so that the project is as it was left. The deck is not
-// read again, since the log holds what it did; input then goes on at the
-// keyboard.
-void return_to(const std::string& stem) {
+// A project left before in this run comes back as it was left: its run state,
+// its name and its history are put back (H lists and replays its own lines),
+// its log and error file go on after what they hold, and input goes on at the
+// keyboard: its deck was read when it was opened. Nothing is replayed, and no
+// other file is read or written.
+void take_up(const std::string& stem) {
     if (deck_is_read()) units::close(LUDECK);
-    std::vector<std::string> lines = read_log(log_of(stem));
+    auto taken = cflnam.KEPT.extract(stem);
+    leave_open_project();
+    const KeptProject& project = taken.mapped();
+    put_back_run_state(project.state);
+    cpname.PRJNAM = project.name;
     open_project_files(stem, true);
-    // The replay writes the log again, line by line as it is read.
-    units::truncate(cinout.LUECHO);
-    replay.lines = std::move(lines);
-    replay.next = 0;
-    cbinrec.LSTREC = static_cast<int>(replay.lines.size());
-    cinout.LUIN = cinout.LUHIST;
-    cbinrec.IREPLY = 1;
+    put_history(project.history);
+    cinout.LUIN = cinout.LUKBD;
 }
 
 // Opens the deck of a project opened for the first time in the run and makes
@@ -390,29 +384,29 @@ void opfil() {
     // The project that is open stays as it is: its deck is not read again,
     // which from the deck itself would read it for ever.
     if (project_is_open(stem)) {
-        ffldou(0, MSG_ERROR, "** PROJECT " + name + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
+        ffldou(0, MSG_ERROR, "** PROJECT " + stem + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
         return;
     }
-    const bool switching = cflnam.IOPEN == 1;
-    if (opened_in_this_run(stem)) {
-        cpname.PRJNAM = Word8(name);
-        return_to(stem);
+    if (kept(stem)) {
+        take_up(stem);
         return;
     }
     const std::string deck = "decks/" + stem + ".com";
     if (deck_being_read(deck)) {
         ffldou(0, MSG_ERROR,
-               "** DECK " + deck + " IS BEING READ: PROJECT " + name + " NOT OPENED **");
+               "** DECK " + deck + " IS BEING READ: PROJECT " + stem + " NOT OPENED **");
         return;
     }
-    cpname.PRJNAM = Word8(name);
+    const bool switching = cflnam.IOPEN == 1;
     const std::string asked = stem;
     stem = open_deck(stem);
-    if (stem != asked && (project_is_open(stem) || opened_in_this_run(stem))) {
+    if (stem != asked && (project_is_open(stem) || kept(stem))) {
         // The default project "deck", open or opened before.
-        if (!project_is_open(stem)) return_to(stem);
+        if (!project_is_open(stem)) take_up(stem);
         return;
     }
+    leave_open_project();
+    cpname.PRJNAM = Word8(name);
     open_project_files(stem, false);
     // Another project starts from the state that the run started with: the
     // main menu starts the run again, and then reads the deck.
@@ -442,8 +436,9 @@ void datab() {
         // own end ends the run at that read.
         if (ierr == 1) continue;
         if (!project_name_sound()) {
-            ffldou(0, MSG_ERROR,
-                   "** A PROJECT NAME MUST BEGIN WITH A LETTER: " + record_first_field() + " **");
+            // The prompt asks again at once.
+            error_asked_again("** A PROJECT NAME MUST BEGIN WITH A LETTER: " +
+                              record_first_field() + " **");
             continue;
         }
         opfil();
@@ -484,8 +479,9 @@ void main_menu_options() {
     const StoreMark session_start = mark_store();
     constexpr int MAIN_MENU = 18;
     for (;;) {
-        // Loop head: a history replay, and another project, start the run
-        // again here, from the state it started with.
+        // Loop head: a history replay, and a project new to the run, start
+        // the run again here, from the state it started with. A project
+        // taken up again never comes here: it goes on as it was left.
         if (cbinrec.IREPLY == 1) {
             restart_run_state();
             run_start_values();

@@ -18,8 +18,9 @@ void mode();
 // Asks for a project name and opens the project.
 void datab();
 // Opens the project named by the last record: its files, and its deck as the
-// input, when it is new to the run; rebuilt from its log (a replay) when it
-// was opened before; refused when it is open, or its deck is being read.
+// input, when it is new to the run; taken up again as it was left, at the
+// keyboard, when it was opened before in the run; refused when it is open, or
+// its deck is being read. The project left is kept for the rest of the run.
 void opfil();
 // The main menu's option list (command mode).
 void main_menu_options();

@@ -243,7 +243,7 @@ bool open_text(int lun, const std::string& path, Open how) {
     close(lun);
     g_refused.clear();
     g_open_errno = 0;
-    if (how != Open::create && !may_read(path)) return false;
+    if (how != Open::create && how != Open::append && !may_read(path)) return false;
     std::FILE* f = nullptr;
     switch (how) {
         case Open::existing:
@@ -253,14 +253,21 @@ bool open_text(int lun, const std::string& path, Open how) {
             f = open_read_create(path);
             break;
         case Open::create:
+        case Open::append:
             f = open_update(path, "r+");
             break;
+    }
+    if (f && how == Open::append && std::fseek(f, 0, SEEK_END) != 0) {
+        const int why = errno;
+        std::fclose(f);
+        f = nullptr;
+        errno = why;
     }
     if (!f) {
         g_open_errno = errno;
         return false;
     }
-    table()[lun] = Unit{f, path, 0, true, false};
+    table()[lun] = Unit{f, path, 0, how != Open::append, false};
     return true;
 }
 

@@ -20,10 +20,12 @@ enum class Status { ok, eof, error, too_long };
 //   read_create  for reading only; an empty file is made when it is missing
 //   create       for reading and writing; an empty file is made when it is
 //                missing, an existing one is opened as it stands
-// Every mode starts at the beginning; the first write after an open or a
-// rewind cuts the old text that follows it, so a rewritten file holds only
+//   append       as create, but at the file's end: the lines written go
+//                after what it holds, which no write cuts
+// Every other mode starts at the beginning; the first write after an open or
+// a rewind cuts the old text that follows it, so a rewritten file holds only
 // the new lines.
-enum class Open { existing, read_create, create };
+enum class Open { existing, read_create, create, append };
 
 // How a direct-access file is opened: `update` for reading and writing, made
 // when missing and never emptied; `read` an existing file, for reading only.

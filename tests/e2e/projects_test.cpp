@@ -1,7 +1,7 @@
 // End-to-end runs of the project prompt and of DATABASE: a project name that
 // reads as a number, another project that starts from the state the run
-// started with, a project opened again that goes on from its log, and decks
-// that would open themselves again.
+// started with, a project taken up again as it was left, and decks that would
+// open themselves again.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -59,6 +59,8 @@ TEST_P(NumberAsName, IsRefusedAndAskedAgain) {
     ASSERT_EQ(r.status, 0) << show(r);
     const std::string refusal = " ** A PROJECT NAME MUST BEGIN WITH A LETTER: " + c.shown + " **";
     EXPECT_EQ(count_of(r.out_lines(), refusal), 2) << show(r);
+    // The prompt asks again at once: no "RETYPE COMMAND" comes before it.
+    EXPECT_EQ(count_of(r.out_lines(), " RETYPE COMMAND"), 0) << show(r);
     // The first refusal came before any project: on standard error; the
     // second is job's.
     EXPECT_TRUE(contains_text(r.err, refusal)) << show(r);
@@ -74,6 +76,26 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"signed", "-3", "-3"}, NameCase{"fraction", ".5", ".5"},
                       NameCase{"quoted_digits", "\"12A\"", "\"12A\""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A quoted name followed by more of its field is refused by the reader, which
+// reads the next line as the answer; DATABASE to the open project names it by
+// its name, whichever way it was typed.
+TEST(Projects, NamesAreRefusedWithWhatTheyAre) {
+    Project p;
+    p.files["decks/e1.com"] = "# E ONE\n";
+    p.files["decks/pa.com"] = "# PA\n";
+    p.input = "\"e1\"x\npa\nDATABASE\npa.com\nEND\n";
+    auto r = run_kavren(p);
+    ASSERT_EQ(r.status, 0) << show(r);
+    const std::string quote = " TEXT AFTER THE CLOSING DOUBLE-TIC MARK IN FIELD   1: X";
+    EXPECT_EQ(count_of(r.out_lines(), quote), 1) << show(r);
+    EXPECT_TRUE(contains_text(r.err, quote)) << show(r);
+    EXPECT_FALSE(r.exists("decks/e1.out")) << show(r);
+    const std::string open = " ** PROJECT pa IS OPEN: ITS DECK IS NOT READ AGAIN **";
+    EXPECT_EQ(count_of(r.out_lines(), open), 1) << show(r);
+    EXPECT_EQ(r.lines("decks/pa.err"), std::vector<std::string>{open}) << show(r);
+    EXPECT_EQ(r.lines("decks/pa.out"), (std::vector<std::string>{"# PA", "END"})) << show(r);
+}
 
 // A grid file or a mesh file named by a number names no file either: GRID=12
 // refuses the END and FILE=E1 (10) reads nothing, each with its message,
@@ -132,10 +154,10 @@ TEST(Projects, AnotherProjectStartsFromTheRunsStart) {
     expect_logs_replay(p);
 }
 
-// A project opened again in the run is as it was left: its log goes on after
+// A project taken up again in the run is as it was left: its log goes on after
 // what it held, and SOLVE solves its mesh against its exact solution. Each
 // log, run as its project's deck, gives that project's files again.
-TEST(Projects, ProjectOpenedAgainGoesOnFromItsLog) {
+TEST(Projects, ProjectTakenUpAgainGoesOnAsItWasLeft) {
     Project p;
     p.files["decks/two.com"] = "STANDARD\nHEAT\nEND\nEND\n";
     p.input = "job\n" + kBuilt +
@@ -199,8 +221,8 @@ std::vector<LoopCase> loop_cases() {
          " ** DECK decks/u.com IS BEING READ: PROJECT u NOT OPENED **",
          "t",
          {"# T", "# AFTER", "END"}},
-        // a leaves its deck for b's; b's DATABASE comes back to a, which is
-        // rebuilt from its log, and reads no deck again.
+        // a leaves its deck for b's; b's DATABASE takes a up again as it was
+        // left, and reads no deck again.
         {"two_decks_name_each_other",
          decks({{"decks/a.com", "# A\nDATABASE\nb\n# A AFTER\n"},
                 {"decks/b.com", "# B\nDATABASE\na\n# B AFTER\n"}},

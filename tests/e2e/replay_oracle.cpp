@@ -82,8 +82,7 @@ std::string without_dates(std::string bytes) {
 }
 
 bool same_file(const fs::path& a, const fs::path& b) {
-    const std::string x = read_whole(a), y = read_whole(b);
-    return x == y || without_dates(x) == without_dates(y);
+    return same_but_dates(read_whole(a), read_whole(b));
 }
 
 // The lines of the error file that are not blank.
@@ -224,11 +223,17 @@ bool end_record(const std::string& line) {
 // Replays the log of stem, which the session wrote, and compares the replay with the session;
 // several: the session wrote the logs of other projects too. Then a project may be one that
 // the session left for another, whose log does not end the run: the replay is given an END
-// after the log, and when it reads it, its status says nothing of the session's.
+// after the log, and when it reads it, its status says nothing of the session's. Before the
+// END come blank lines, one a line of the log, for the user hooks of its records (SAVE,
+// RECOVER, PARAMS, BCONDS), each of which waits for a line of the terminal: the levels pass
+// by those left over.
 void replay_log(const Project& project, bool several, ReplayCheck& c, int timeout_seconds) {
     Project replay = project;
-    replay.files["decks/" + c.stem + ".com"] = c.session.file("decks/" + c.stem + ".out");
-    replay.input = project_line(project.input, c.stem) + "\n" + (several ? "END\n" : "");
+    const std::string log_text = c.session.file("decks/" + c.stem + ".out");
+    replay.files["decks/" + c.stem + ".com"] = log_text;
+    const std::string hooks(
+        static_cast<std::size_t>(std::count(log_text.begin(), log_text.end(), '\n')), '\n');
+    replay.input = project_line(project.input, c.stem) + "\n" + (several ? hooks + "END\n" : "");
     c.replay = run_kavren(replay, timeout_seconds);
     const std::string log = "decks/" + c.stem + ".out";
     const std::vector<std::string> a = c.session.lines(log), b = c.replay.lines(log);
@@ -251,6 +256,10 @@ void replay_log(const Project& project, bool several, ReplayCheck& c, int timeou
 }
 
 }  // namespace
+
+bool same_but_dates(const std::string& a, const std::string& b) {
+    return a == b || without_dates(a) == without_dates(b);
+}
 
 ReplayCheck check_replay(const Project& project, int timeout_seconds) {
     ReplayCheck c;

@@ -49,4 +49,8 @@ std::vector<ReplayCheck> check_projects(const Project& project, int timeout_seco
 // The faults, and the session's and replay's logs, for a failure message.
 std::string describe(const ReplayCheck& check);
 
+// True when two files' contents are the same but for the dates of the user stamp
+// (YYYY-MM-DD), so that runs made before and after midnight compare.
+bool same_but_dates(const std::string& a, const std::string& b);
+
 }  // namespace kavren::e2e

@@ -117,6 +117,10 @@ const ErrorCase kErrors[] = {
     {"A,B,-1.5E+99999999999", " NUMBER OUT OF RANGE IN FIELD   3: -1.5E+99999999999"},
     {"A,\"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEF\"",
      " NO DOUBLE-TIC MARK AT END OF EXPLICIT WORD IN FIELD   2"},
+    // Nothing of a field follows its closing quote but blanks.
+    {"\"E1\"X", " TEXT AFTER THE CLOSING DOUBLE-TIC MARK IN FIELD   1: X"},
+    {"T,\"MY PLOT\" 2 B,C", " TEXT AFTER THE CLOSING DOUBLE-TIC MARK IN FIELD   2: 2B"},
+    {"LASER=\"P\"\"Q\"", " TEXT AFTER THE CLOSING DOUBLE-TIC MARK IN FIELD   2: \"Q\""},
 };
 
 TEST_F(ReaderTest, FieldErrorsAreFiledAndTheRecordIsReadAgain) {
@@ -136,7 +140,7 @@ TEST_F(ReaderTest, FieldErrorsAreFiledAndTheRecordIsReadAgain) {
 }
 
 TEST_F(ReaderTest, QuotedWordsSetTheLongTitle) {
-    deck("TITLE=\"MY PLOT\"\nT,\"ABCDEFGHIJKL\"\n");
+    deck("TITLE=\"MY PLOT\"  \nT,\"ABCDEFGHIJKL\" ,\n");
     ASSERT_EQ(read(), 0);
     EXPECT_EQ(ctitle.LTITLE, 0);
     ASSERT_EQ(read(), 0);

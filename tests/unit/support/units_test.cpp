@@ -92,6 +92,28 @@ TEST_F(UnitsTest, WritingModeKeepsTheFileUntilItWrites) {
     EXPECT_EQ(get("log"), "NEW\n");
 }
 
+// A file opened to append keeps its text whatever is written: the lines go
+// after it, also a line written once a read met its end; a missing file is
+// made. A rewind and a cut still empty it, as they do any log.
+TEST_F(UnitsTest, AppendingModeWritesAfterTheText) {
+    put("log", "OLD\n");
+    ASSERT_TRUE(open_text(LUN, path("log"), Open::append));
+    ASSERT_TRUE(write_line(LUN, "NEW ONE"));
+    std::string line;
+    EXPECT_EQ(read_line(LUN, line), Status::eof);
+    ASSERT_TRUE(write_line(LUN, "NEW TWO"));
+    flush_all();
+    EXPECT_EQ(get("log"), "OLD\nNEW ONE\nNEW TWO\n");
+    rewind(LUN);
+    truncate(LUN);
+    close(LUN);
+    EXPECT_EQ(get("log"), "");
+    ASSERT_TRUE(open_text(LUN, path("new"), Open::append));
+    ASSERT_TRUE(write_line(LUN, "FIRST"));
+    close(LUN);
+    EXPECT_EQ(get("new"), "FIRST\n");
+}
+
 // A log rewound and cut holds nothing of its old text, whether anything is
 // written after or not; cut after a line, it keeps that line.
 TEST_F(UnitsTest, TruncateDropsWhatFollowsAtOnce) {
