@@ -18,8 +18,9 @@ constexpr int MSG_CALC = 6;
 
 // Writes one message of the given kind; errors are also filed in the error file.
 void ffldou(int ihelp, int kind, std::string_view text);
-// An error message given where the prompt that asked is shown again at once:
-// filed and shown as ffldou gives an error, without help's line.
+// An error message that refuses a project name, where the prompt or the
+// level that asked reads the next record at once: filed and shown as ffldou
+// gives an error, without help's " RETYPE COMMAND".
 void error_asked_again(std::string_view text);
 // Writes the structured report of error number ierr found in routine name.
 void errout(int ierr, std::string_view name);

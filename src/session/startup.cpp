@@ -384,7 +384,8 @@ void opfil() {
     // The project that is open stays as it is: its deck is not read again,
     // which from the deck itself would read it for ever.
     if (project_is_open(stem)) {
-        ffldou(0, MSG_ERROR, "** PROJECT " + stem + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
+        // A refused name needs no " RETYPE COMMAND": the next record is read.
+        error_asked_again("** PROJECT " + stem + " IS OPEN: ITS DECK IS NOT READ AGAIN **");
         return;
     }
     if (kept(stem)) {
@@ -393,8 +394,7 @@ void opfil() {
     }
     const std::string deck = "decks/" + stem + ".com";
     if (deck_being_read(deck)) {
-        ffldou(0, MSG_ERROR,
-               "** DECK " + deck + " IS BEING READ: PROJECT " + stem + " NOT OPENED **");
+        error_asked_again("** DECK " + deck + " IS BEING READ: PROJECT " + stem + " NOT OPENED **");
         return;
     }
     const bool switching = cflnam.IOPEN == 1;

@@ -4,6 +4,9 @@
 // open themselves again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -93,6 +96,11 @@ TEST(Projects, NamesAreRefusedWithWhatTheyAre) {
     EXPECT_FALSE(r.exists("decks/e1.out")) << show(r);
     const std::string open = " ** PROJECT pa IS OPEN: ITS DECK IS NOT READ AGAIN **";
     EXPECT_EQ(count_of(r.out_lines(), open), 1) << show(r);
+    // The refused name is not answered by " RETYPE COMMAND": the next record is read at once.
+    const std::vector<std::string> out = r.out_lines();
+    const auto at = std::find(out.begin(), out.end(), open);
+    ASSERT_NE(at, out.end()) << show(r);
+    EXPECT_NE(*std::prev(at), " RETYPE COMMAND") << show(r);
     EXPECT_EQ(r.lines("decks/pa.err"), std::vector<std::string>{open}) << show(r);
     EXPECT_EQ(r.lines("decks/pa.out"), (std::vector<std::string>{"# PA", "END"})) << show(r);
 }
