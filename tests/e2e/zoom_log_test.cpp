@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,28 +73,6 @@ void zoomed(const RunResult& r, const std::vector<Pair>& pairs) {
         EXPECT_TRUE(without_name_and_stamp(z) != without_name_and_stamp(p))
             << zoom << " is drawn as " << plain;
     }
-}
-
-// The plot files of a run by name.
-using Files = std::map<std::string, std::string>;
-Files plot_files(const RunResult& r) {
-    Files files;
-    for (const auto& entry : std::filesystem::directory_iterator(r.dir / "print")) {
-        const std::string name = entry.path().filename().string();
-        files[name] = r.file("print/" + name);
-    }
-    return files;
-}
-
-// The names of the plot files that differ between two runs, or that one of
-// them lacks.
-Lines differing(const Files& a, const Files& b) {
-    Lines names;
-    for (const auto& [name, text] : a)
-        if (!b.contains(name) || b.at(name) != text) names.push_back(name);
-    for (const auto& [name, text] : b)
-        if (!a.contains(name)) names.push_back(name);
-    return names;
 }
 
 const Lines kCompleted = {"   ***** RUN COMPLETED SUCCESSFULLY *****"};
@@ -181,7 +157,7 @@ TEST_F(ZoomLog, WindowsPickedAtTheGeneratorAndItsMeshLevelReplay) {
     ASSERT_TRUE(zoom_typed("element,zoom,laser=ma", "MA")) << show(s->run());
     type("plot");
     ASSERT_TRUE(zoom_button("element,laser=mb", 2, 4, "MB")) << show(s->run());
-    const Files before = plot_files(s->run());
+    const PlotFiles before = plot_files(s->run());
     const std::string log = s->run().file("decks/job.out");
     type("# mark");
     ASSERT_TRUE(replay_history()) << show(s->run());
@@ -221,7 +197,7 @@ TEST_F(ZoomLog, WindowsPickedInPostReplay) {
     ASSERT_TRUE(logged("LASER=P0")) << show(s->run());
     type("plot");
     ASSERT_TRUE(zoom_typed("element,laser=pa,zoom", "PA")) << show(s->run());
-    const Files before = plot_files(s->run());
+    const PlotFiles before = plot_files(s->run());
     const std::string log = s->run().file("decks/job.out");
     type("# mark");
     ASSERT_TRUE(replay_history()) << show(s->run());
