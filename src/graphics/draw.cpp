@@ -20,6 +20,7 @@ namespace {
 
 bool g_window_asked = false;  // command mode has tried to open the window
 bool g_plotted = false;       // a plot was started on the screen: the logo is covered
+int g_unseen = 0;             // UnseenPlots alive: plots start with the screen off
 // The plot scale and plot area of the PostScript half: those of the plot on
 // the window of PAGE_WSIZE pixels, whatever the window's size.
 Iscaler g_page;
@@ -427,7 +428,7 @@ void start1() {
     // A file left open by a plot that never reached endpl is finished first.
     ps_finish();
     inqlsr();
-    claser.ISCRN = cinout.LUIN == cinout.LUKBD ? 1 : 0;
+    claser.ISCRN = cinout.LUIN == cinout.LUKBD && g_unseen == 0 ? 1 : 0;
     if (cmode.IMENU == 0 && claser.ISCRN == 1 && !g_window_asked) {
         g_window_asked = true;
         opwind();
@@ -444,6 +445,15 @@ void endpl() {
     if (claser.ISCRN == 1) screen_flush();
     // Menu mode keeps drawing its furniture after a plot read from a file.
     if (cmode.IMENU == 1) claser.ISCRN = 1;
+}
+
+UnseenPlots::UnseenPlots() : iscrn_(claser.ISCRN) {
+    ++g_unseen;
+}
+
+UnseenPlots::~UnseenPlots() {
+    --g_unseen;
+    claser.ISCRN = iscrn_;
 }
 
 PlotRepaint plot_repaint;
@@ -485,6 +495,7 @@ namespace draw_detail {
 void reset() {
     g_window_asked = false;
     g_plotted = false;
+    g_unseen = 0;
     g_page = Iscaler();
     g_page_view = Viewport();
 }

@@ -96,6 +96,20 @@ void setscale();
 void start1();
 // The end of every plot: the file finished and closed; the screen flushed.
 void endpl();
+// While one lives, plots start with the screen off, as a plot read from a
+// file does, whatever the input (a plot's file is still written when its
+// record names one): a drawing made only for what it leaves behind. The
+// screen switch ISCRN is put back as it was when it ends.
+class UnseenPlots {
+  public:
+    UnseenPlots();
+    ~UnseenPlots();
+    UnseenPlots(const UnseenPlots&) = delete;
+    UnseenPlots& operator=(const UnseenPlots&) = delete;
+
+  private:
+    int iscrn_;
+};
 // The repaint of the whole window after an expose: background, command area
 // with its four lines, menu column, the title and legend of the last plot and
 // the menu shown; the plot itself is not drawn again.

@@ -213,6 +213,39 @@ TEST_F(DrawTest, KeyboardPlotOpensTheWindowOnceAndFlushesAtItsEnd) {
               (std::vector<Pixel>{{0, 112}, {450, 112}, {450, 418}, {0, 418}}));
 }
 
+// A plot typed at the keyboard while an UnseenPlots lives: no window, the
+// file still written, and the screen switch as it was afterwards.
+TEST_F(DrawTest, UnseenPlotsDrawOnNoScreenAndWriteTheirFile) {
+    deck("PLOT,LASER=HIDDEN\n");
+    read();
+    cinout.LUIN = cinout.LUKBD;
+    cxmin = {0, 1, 0, 1};
+    claser.ISCRN = 0;
+    {
+        UnseenPlots unseen;
+        start1();
+        EXPECT_EQ(claser.ISCRN, 0);
+        EXPECT_TRUE(ps_writing());
+        endpl();
+    }
+    EXPECT_TRUE(screen->opens.empty());
+    EXPECT_EQ(lines("print/hidden").back(), " stroke showpage");
+    // With the window open: nothing drawn in it, and the screen on again.
+    open_window();
+    {
+        UnseenPlots unseen;
+        start1();
+        mmovt(10, 10);
+        mtext("HIDDEN", 6);
+        endpl();
+        EXPECT_EQ(claser.ISCRN, 0);
+    }
+    EXPECT_TRUE(screen->drawn.empty());
+    EXPECT_EQ(claser.ISCRN, 1);
+    start1();
+    EXPECT_EQ(claser.ISCRN, 1);
+}
+
 TEST_F(DrawTest, DisplayNodeIsNamedInTheArguments) {
     display.IDISP = 1;
     display.DISPNM = Chars<12>("hosta");
