@@ -12,6 +12,7 @@
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/window.hpp"
+#include "support/convert.hpp"
 
 namespace kavren {
 
@@ -19,6 +20,11 @@ namespace {
 
 bool g_window_asked = false;  // command mode has tried to open the window
 bool g_plotted = false;       // a plot was started on the screen: the logo is covered
+int g_unseen = 0;             // UnseenPlots alive: plots start with the screen off
+// The plot scale and plot area of the PostScript half: those of the plot on
+// the window of PAGE_WSIZE pixels, whatever the window's size.
+Iscaler g_page;
+Viewport g_page_view;
 
 bool screen_on() {
     return claser.ISCRN == 1;
@@ -118,6 +124,28 @@ void widen(Extent& e, double w) {
     e.hi = e.centre + w / 2.0;
 }
 
+// The scale of a picture of the extents in the plot area of lay on a window
+// ws pixels high: one factor, or two for a layout that takes two, and the
+// picture centred in the area. Layout 4 takes the two factors and no offsets.
+Iscaler scale_on(const Layout& lay, const Extent& ex, const Extent& ey, double ws) {
+    const double dx = ex.hi - ex.lo, dy = ey.hi - ey.lo;
+    const double w = lay.w * ws, h = lay.h * ws;
+    Iscaler s;
+    s.XSHIFT = lay.xshift * ws;
+    s.YSHIFT = lay.yshift * ws;
+    s.XSCALE = w / dx;
+    s.YSCALE = h / dy;
+    if (&lay == &kLayout4) {
+        s.SCALE = s.XSCALE;
+        return s;
+    }
+    s.SCALE = s.XSCALE > s.YSCALE ? s.YSCALE : s.XSCALE;
+    if (!lay.two_factors) s.XSCALE = s.YSCALE = s.SCALE;
+    s.XOFF = (w - s.XSCALE * dx) / 2.0 - s.XSCALE * ex.lo + s.XSHIFT;
+    s.YOFF = (h - s.YSCALE * dy) / 2.0 - s.YSCALE * ey.lo + s.YSHIFT;
+    return s;
+}
+
 }  // namespace
 
 //// boxes, polygons and lines ////
@@ -150,20 +178,35 @@ void mdrrow(int ix1, int iy1, int ix2, int iy2, int icol) {
     ps_box(ix1, iy1, ix2, iy2, icol);
 }
 
+namespace {
+
+void screen_fill(int n, const double* xy, int icol) {
+    const std::vector<double> p = pixels(n, xy);
+    if (machine.ICOLOR == 1 || icol == 1)
+        colfill(n, p.data(), icol);
+    else
+        monfill(n, p.data());
+}
+
+void ps_fill(int n, const double* xy, int icol) {
+    lscale.LPOINT = 0;
+    wpoly(n, xy);
+    // Level 0 (and a colour that names no level) is white.
+    outlsr(0.0, 0.0, -std::max(icol, 1));
+}
+
+// The square of side a centred on (x, y).
+void square(double x, double y, double a, double (&sq)[8]) {
+    const double c[8] = {x - a / 2, y - a / 2, x + a / 2, y - a / 2,
+                         x + a / 2, y + a / 2, x - a / 2, y + a / 2};
+    std::copy(c, c + 8, sq);
+}
+
+}  // namespace
+
 void mfill(int n, const double* xy, int icol) {
-    if (screen_on()) {
-        const std::vector<double> p = pixels(n, xy);
-        if (machine.ICOLOR == 1 || icol == 1)
-            colfill(n, p.data(), icol);
-        else
-            monfill(n, p.data());
-    }
-    if (ps_writing()) {
-        lscale.LPOINT = 0;
-        wpoly(n, xy);
-        // Level 0 (and a colour that names no level) is white.
-        outlsr(0.0, 0.0, -std::max(icol, 1));
-    }
+    if (screen_on()) screen_fill(n, xy, icol);
+    if (ps_writing()) ps_fill(n, xy, icol);
 }
 
 void mpline(int n, const double* xy, int& icol) {
@@ -192,10 +235,17 @@ void mline(double x1, double y1, double x2, double y2, int& icol) {
 }
 
 void mmark(double x, double y, int isize, int icol) {
-    const double a = isize / iscaler.SCALE / 2.0;
-    const double sq[8] = {x - a / 2, y - a / 2, x + a / 2, y - a / 2,
-                          x + a / 2, y + a / 2, x - a / 2, y + a / 2};
-    mfill(4, sq, icol);
+    // isize/2 pixels wide: on the screen at the window's scale, in the file
+    // at the scale of the window the file is drawn on.
+    double sq[8];
+    if (screen_on()) {
+        square(x, y, isize / iscaler.SCALE / 2.0, sq);
+        screen_fill(4, sq, icol);
+    }
+    if (ps_writing()) {
+        square(x, y, isize / g_page.SCALE / 2.0, sq);
+        ps_fill(4, sq, icol);
+    }
 }
 
 //// moves, pen lines and texts ////
@@ -292,7 +342,8 @@ void mfont(int n) {
 
 void clipon() {
     if (screen_on()) dclipon();
-    if (ps_writing()) wclipon(viewport.IVX1, viewport.IVY1, viewport.IVX2, viewport.IVY2);
+    if (ps_writing())
+        wclipon(g_page_view.IVX1, g_page_view.IVY1, g_page_view.IVX2, g_page_view.IVY2);
 }
 
 void clipoff() {
@@ -340,33 +391,23 @@ void setscale() {
         default:
             break;
     }
-    const double ws = wsize.WSIZE;
-    const double w = lay->w * ws, h = lay->h * ws;
-    iscaler.XSHIFT = lay->xshift * ws;
-    iscaler.YSHIFT = lay->yshift * ws;
     if (lay->ilayf >= 0) iscale.ILAYF = lay->ilayf;
-    iscaler.XSCALE = w / dx;
-    iscaler.YSCALE = h / dy;
-    if (lay == &kLayout4) {
-        // No frame, clip or file for this layout.
-        iscaler.SCALE = iscaler.XSCALE;
-        iscaler.XOFF = iscaler.YOFF = 0.0;
-        return;
-    }
-    iscaler.SCALE = iscaler.XSCALE > iscaler.YSCALE ? iscaler.YSCALE : iscaler.XSCALE;
-    if (!lay->two_factors) iscaler.XSCALE = iscaler.YSCALE = iscaler.SCALE;
-    iscaler.XOFF = (w - iscaler.XSCALE * dx) / 2.0 - iscaler.XSCALE * ex.lo + iscaler.XSHIFT;
-    iscaler.YOFF = (h - iscaler.YSCALE * dy) / 2.0 - iscaler.YSCALE * ey.lo + iscaler.YSHIFT;
+    iscaler = scale_on(*lay, ex, ey, wsize.WSIZE);
+    // No frame, clip or file for layout 4.
+    if (lay == &kLayout4) return;
+    const int* fr = lay->frame;
+    g_page = scale_on(*lay, ex, ey, PAGE_WSIZE);
+    g_page_view = frame_viewport(fr[0], fr[1], fr[2], fr[3], ifix(PAGE_WSIZE));
 
     if (claser.ILASER == 1) {
         winitlsr();
         if (claser.ILASER == 1) {
-            const double f = 550.0 / ws;
-            lscale.SCALE = iscaler.SCALE * f;
-            lscale.XOFF = iscaler.XOFF * f;
-            lscale.YOFF = iscaler.YOFF * f;
-            lscale.XSCALE = iscaler.XSCALE * f;
-            lscale.YSCALE = iscaler.YSCALE * f;
+            const double f = 550.0 / PAGE_WSIZE;
+            lscale.SCALE = g_page.SCALE * f;
+            lscale.XOFF = g_page.XOFF * f;
+            lscale.YOFF = g_page.YOFF * f;
+            lscale.XSCALE = g_page.XSCALE * f;
+            lscale.YSCALE = g_page.YSCALE * f;
         }
     }
     if (claser.ISCRN == 1) {
@@ -375,7 +416,6 @@ void setscale() {
         cpicksc.YOFF = iscaler.YOFF;
         cpicksc.ILAYF = iscale.ILAYF;
     }
-    const int* fr = lay->frame;
     // The region goes first on the screen: a layout without a key, or with a
     // narrower frame, would leave the key and labels of the plot before. The
     // frame's outline is drawn over the region's edge.
@@ -388,7 +428,7 @@ void start1() {
     // A file left open by a plot that never reached endpl is finished first.
     ps_finish();
     inqlsr();
-    claser.ISCRN = cinout.LUIN == cinout.LUKBD ? 1 : 0;
+    claser.ISCRN = cinout.LUIN == cinout.LUKBD && g_unseen == 0 ? 1 : 0;
     if (cmode.IMENU == 0 && claser.ISCRN == 1 && !g_window_asked) {
         g_window_asked = true;
         opwind();
@@ -405,6 +445,15 @@ void endpl() {
     if (claser.ISCRN == 1) screen_flush();
     // Menu mode keeps drawing its furniture after a plot read from a file.
     if (cmode.IMENU == 1) claser.ISCRN = 1;
+}
+
+UnseenPlots::UnseenPlots() : iscrn_(claser.ISCRN) {
+    ++g_unseen;
+}
+
+UnseenPlots::~UnseenPlots() {
+    --g_unseen;
+    claser.ISCRN = iscrn_;
 }
 
 PlotRepaint plot_repaint;
@@ -446,6 +495,9 @@ namespace draw_detail {
 void reset() {
     g_window_asked = false;
     g_plotted = false;
+    g_unseen = 0;
+    g_page = Iscaler();
+    g_page_view = Viewport();
 }
 }  // namespace draw_detail
 

@@ -1,7 +1,10 @@
 // The drawing interface: every picture, and every box, text and line of the
 // window's own furniture, is drawn through these device-independent calls
 // (the m-calls). Each call does its screen half when ISCRN = 1 and its
-// PostScript half while the file of the plot is open.
+// PostScript half while the file of the plot is open. The screen half draws
+// at the window's size (WSIZE); the PostScript half as on a window of
+// PAGE_WSIZE pixels, whatever the window's size, so that a file is the same
+// with or without a window and after a resize.
 //
 // Coordinates: percent (x 0..133, y 0..100, both times WSIZE/100; integer
 // percent values are divided by 100 in single precision), world (mapped by
@@ -33,7 +36,8 @@ void mfill(int n, const double* xy, int icol);
 void mpline(int n, const double* xy, int& icol);
 // A line between two world points in cell 0; icol := 0 when the screen is on.
 void mline(double x1, double y1, double x2, double y2, int& icol);
-// A filled square isize/2 pixels wide centred on the world point.
+// A filled square isize/2 pixels wide centred on the world point: pixels of
+// the window on the screen, of the window of PAGE_WSIZE pixels in the file.
 void mmark(double x, double y, int isize, int icol);
 // Pen to a world point; mmovet moves the text position there too.
 void mmove(double x, double y);
@@ -78,7 +82,8 @@ void clipoff();
 void scaleco(int n, const double* xy, double* pxy);
 
 // The plot scale from LAYOUT, cxmin and WSIZE: iscaler, ILAYF, the file
-// header and lscale when ILASER = 1, the white frame and the viewport. On the
+// header and lscale when ILASER = 1 (the scale at PAGE_WSIZE, in points), the
+// white frame and the viewport (and the plot area of the file). On the
 // screen the plot's region is cleared first (mclrbox), the frame, its key
 // and what scales and axes draw beside the frame up to the legend's panel,
 // so that nothing of the plot before stays there.
@@ -91,6 +96,20 @@ void setscale();
 void start1();
 // The end of every plot: the file finished and closed; the screen flushed.
 void endpl();
+// While one lives, plots start with the screen off, as a plot read from a
+// file does, whatever the input (a plot's file is still written when its
+// record names one): a drawing made only for what it leaves behind. The
+// screen switch ISCRN is put back as it was when it ends.
+class UnseenPlots {
+  public:
+    UnseenPlots();
+    ~UnseenPlots();
+    UnseenPlots(const UnseenPlots&) = delete;
+    UnseenPlots& operator=(const UnseenPlots&) = delete;
+
+  private:
+    int iscrn_;
+};
 // The repaint of the whole window after an expose: background, command area
 // with its four lines, menu column, the title and legend of the last plot and
 // the menu shown; the plot itself is not drawn again.

@@ -377,7 +377,7 @@ void wfont(int n) {
 
 void wclipon(int ix1, int iy1, int ix2, int iy2) {
     outlsr(0.0, 0.0, 9);
-    const double w = wsize.WSIZE;
+    const double w = PAGE_WSIZE;
     const bool whole =
         ix1 == 0 && iy1 == 0 && ix2 == ifix(1.3329999446868896 * w) && iy2 == ifix(w);
     put_free(whole ? "1 setgray" : "0 setgray 1 setlinewidth");

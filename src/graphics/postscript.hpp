@@ -15,6 +15,12 @@ namespace kavren {
 
 // Unit of the PostScript file.
 constexpr int LUPS = 70;
+// The height in pixels of the window that the PostScript half of every
+// drawing call is drawn on, whatever the window's own size (WSIZE before a
+// window opens): a file does not depend on the window. Pixel quantities that
+// reach the file (the scale, the plot area, the sizes of marks) are taken on
+// it and scaled by 550/PAGE_WSIZE to points.
+constexpr double PAGE_WSIZE = 750.0;
 
 // ILASER := 1 and PSNAME := the word after LASER on the current record (8
 // characters, lower case); ILASER := 0 when there is no such word.
@@ -46,7 +52,8 @@ void wpoly(int n, const double* xy);
 void wtext(std::string_view text, int n);
 // Times-Roman 12 for font 1, 15 for fonts 2 and 3.
 void wfont(int n);
-// Clips to a pixel rectangle, and lifts the clip.
+// Clips to a pixel rectangle of the window of PAGE_WSIZE pixels, and lifts
+// the clip.
 void wclipon(int ix1, int iy1, int ix2, int iy2);
 void wclipoff();
 // The final stroke and the page end.

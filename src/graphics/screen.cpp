@@ -634,11 +634,16 @@ void dkeepclear() {
 void setwind(int ix1, int iy1, int ix2, int iy2) {
     // A new plot area: nothing is kept clear of it yet.
     g_keep = false;
-    const int w = ifix(wsize.WSIZE);
-    viewport.IVX1 = (ix1 + 1) * w / 100;
-    viewport.IVY1 = (iy1 + 1) * w / 100;
-    viewport.IVX2 = (ix2 - 1) * w / 100;
-    viewport.IVY2 = (iy2 - 1) * w / 100;
+    viewport = frame_viewport(ix1, iy1, ix2, iy2, ifix(wsize.WSIZE));
+}
+
+Viewport frame_viewport(int ix1, int iy1, int ix2, int iy2, int w) {
+    Viewport v;
+    v.IVX1 = (ix1 + 1) * w / 100;
+    v.IVY1 = (iy1 + 1) * w / 100;
+    v.IVX2 = (ix2 - 1) * w / 100;
+    v.IVY2 = (iy2 - 1) * w / 100;
+    return v;
 }
 
 //// events ////

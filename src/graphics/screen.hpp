@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/screen_backend.hpp"
+#include "records/window.hpp"
 #include "support/array.hpp"
 
 namespace kavren {
@@ -103,6 +104,9 @@ void dkeepclear();
 // viewport := the pixel rectangle of the percent box shrunk by 1 on each side;
 // a new plot area keeps nothing clear (dkeepclear).
 void setwind(int ix1, int iy1, int ix2, int iy2);
+// The pixel rectangle of the percent box shrunk by 1 on each side on a window
+// w pixels high, in whole pixels: (IX1 + 1) w / 100, ...
+Viewport frame_viewport(int ix1, int iy1, int ix2, int iy2, int w);
 // Waits for a key (kind 1, ch its low byte) or a mouse-button release (kind
 // 0, ch 'g', 'f', 'e' for buttons 1, 2, 3, ixy the pixel); follows resizes
 // (WSIZE, and the font fitted to the kept labels) and repaints on an expose

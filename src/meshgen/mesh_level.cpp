@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "eval/ifcompo.hpp"
+#include "graphics/draw.hpp"
 #include "graphics/pick.hpp"
 #include "hpmesh/elcommands.hpp"
 #include "hpmesh/enrich.hpp"
@@ -714,17 +716,29 @@ void plot(Level& l) {
 
 //// the level ////
 
+// The drawing of the mesh on entry, with the record that entered the level.
+// Shown in menu mode at the keyboard; made unseen elsewhere (command mode, a
+// deck, an include file, a replay), so that what it leaves is the same
+// whether it was shown or not: the drawings after it find that it has run
+// (a ZOOM on the first PLOT is taken), its sampling level fixed by the mesh
+// of then, the window it drew and the title it took, and the answer of the
+// picture by level, which asks for its set at every drawing, is read where
+// the log has it.
+void entry_drawing(Level& l) {
+    std::optional<UnseenPlots> unseen;
+    if (!menu_keyboard()) unseen.emplace();
+    if (l.execute)
+        graphwr(1, 0, 0, l.unew, l.icolu, l.icomp);
+    else
+        graph(1, 0, 0, l.unew, l.icolu, l.icomp);
+}
+
 void run_level(Level& l) {
     const int menu = l.execute ? EXECUTE_MENU : MESH_MENU;
     cdec.IDEC = 1;
     enter_level();
     csetf.ISCUR = 1;
-    if (menu_keyboard()) {
-        if (l.execute)
-            graphwr(1, 0, 0, l.unew, l.icolu, l.icomp);
-        else
-            graph(1, 0, 0, l.unew, l.icolu, l.icomp);
-    }
+    entry_drawing(l);
     bool list_options = true;
     CommandLevel level{.menu = menu, .help_topic = menu};
     // The EXECUTE driver never returns: a replay could not unwind it.

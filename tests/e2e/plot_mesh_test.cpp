@@ -105,13 +105,16 @@ TEST(PlotMesh, SetLineAndTheNextPlotDrawsTheWholeMesh) {
     EXPECT_EQ(count(r.lines("print/t"), "0.857 s"), 5);
 }
 
+// The level draws the mesh on entry, unseen in command mode: a ZOOM on the
+// first PLOT after it is taken, as in menu mode at the keyboard.
 TEST(PlotMesh, ZoomAtTheMeshLevel) {
-    auto r =
-        run(square(true) +
-            "MESH\nPLOT\nZOOM,0.1,0.1,0.15,0.15,LASER=Z1\nPLOT\nZOOM,0.1,0.1,0.15,0.15,LASER=Z2\n"
-            "PLOT\nZOOM,0,0,1,LASER=Z3\nPLOT\nRESET,LASER=Z4\nEND\nEND\nQUIT\n");
+    auto r = run(square(true) +
+                 "MESH\nPLOT\nZOOM,0.1,0.1,0.15,0.15,LASER=Z1\nPLOT\nRESET,LASER=Z0\nPLOT\n"
+                 "ZOOM,0.1,0.1,0.15,0.15,LASER=Z2\nPLOT\nZOOM,0,0,1,LASER=Z3\nPLOT\n"
+                 "RESET,LASER=Z4\nEND\nEND\nQUIT\n");
     ASSERT_EQ(r.status, 0) << show(r);
-    EXPECT_EQ(count(r.lines("print/z1"), "0.857 s"), 5);
+    EXPECT_EQ(count(r.lines("print/z1"), "0.857 s"), 2);
+    EXPECT_EQ(count(r.lines("print/z0"), "0.857 s"), 5);
     EXPECT_EQ(count(r.lines("print/z2"), "0.857 s"), 2);
     EXPECT_EQ(count(r.lines("decks/job.err"), " ZOOMING PARAMETERS UNREADABLE"), 1)
         << r.file("decks/job.err");
@@ -165,6 +168,25 @@ TEST(PlotMesh, ComponentOverlayAtTheMeshLevel) {
     }
     EXPECT_GT(same, 8) << r.file("print/c");
     renders(r, "print/c");
+}
+
+// The sampling level a drawing takes by default is fixed by the mesh on
+// entry to the level (4 elements: level 3), whether that drawing is shown or
+// not: the first PLOT after two global refinements (64 elements) still
+// samples at level 3, as DIVISION=3 does.
+TEST(PlotMesh, DefaultDivisionIsFixedOnEntryToTheLevel) {
+    auto r = run(square(true) +
+                 "MESH\nREFINE,GLOBAL\nREFINE,GLOBAL\nCOMPONENT=X\nPLOT\nLASER=DA\nPLOT\n"
+                 "DIVISION=3,LASER=DB\nPLOT\nDIVISION=1,LASER=DC\nEND\nEND\nQUIT\n");
+    ASSERT_EQ(r.status, 0) << show(r);
+    const auto body = [&](const std::string& name) {
+        Lines l = r.lines("print/" + name);
+        l.erase(l.begin());
+        return l;
+    };
+    ASSERT_FALSE(body("da").empty()) << show(r);
+    EXPECT_TRUE(body("da") == body("db"));
+    EXPECT_FALSE(body("da") == body("dc"));
 }
 
 const char* const kExecute = "END\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nMESH\n";

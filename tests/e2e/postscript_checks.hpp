@@ -7,6 +7,8 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -72,6 +74,34 @@ inline std::string without_name_and_stamp(const std::string& ps) {
         out += line + "\n";
     }
     return out;
+}
+
+// The plot files a run left in print/, by name.
+using PlotFiles = std::map<std::string, std::string>;
+inline PlotFiles plot_files(const Run& r) {
+    PlotFiles files;
+    if (!std::filesystem::exists(r.dir / "print")) return files;
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir / "print")) {
+        const std::string name = entry.path().filename().string();
+        files[name] = r.file("print/" + name);
+    }
+    return files;
+}
+
+// The names of the files that differ between two runs' plot files, or that
+// one of them lacks; without stamps, the files are compared without their
+// name and stamp lines.
+inline std::vector<std::string> differing(const PlotFiles& a, const PlotFiles& b,
+                                          bool stamps = true) {
+    const auto same = [&](const std::string& x, const std::string& y) {
+        return stamps ? x == y : without_name_and_stamp(x) == without_name_and_stamp(y);
+    };
+    std::vector<std::string> names;
+    for (const auto& [name, text] : a)
+        if (!b.contains(name) || !same(b.at(name), text)) names.push_back(name);
+    for (const auto& [name, text] : b)
+        if (!a.contains(name)) names.push_back(name);
+    return names;
 }
 
 // The line segments "x1 y1 m x2 y2 d" of a file, in page points.

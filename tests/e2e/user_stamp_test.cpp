@@ -67,7 +67,9 @@ TEST_P(UserStamp, ComesFromTape10OrIsReportedAndLeftBlank) {
 
     const std::vector<std::string> err = errors(r);
     const auto faults = std::count(err.begin(), err.end(), std::string(kNotRegular));
-    EXPECT_EQ(faults, fault ? 2 : 0) << show(r);  // once a plot
+    // Once a plot: the drawing of the mesh on entry to the MESH level, unseen
+    // from a deck, and the two plots.
+    EXPECT_EQ(faults, fault ? 3 : 0) << show(r);
     const std::vector<std::string> out = r.out_lines();
     EXPECT_EQ(std::count(out.begin(), out.end(), " | please, type: export UNAME=your_surname |"),
               c.box ? 1 : 0)

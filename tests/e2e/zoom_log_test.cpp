@@ -1,15 +1,15 @@
 // End-to-end runs in menu mode under a private Xvfb: windows zoomed by two
 // clicks at every level that draws with ZOOM (GEOMETRY's PLOT, a MESH level's
-// PLOT, POST's contour map and vector plot, the EXECUTE driver's PLOT and
-// TWODIM), with ZOOM typed first, amid or last in its record or added by the
-// menu column's button. Each window is logged as ZOOM/x1,y1/x2,y2 records,
-// which the history (H,n) and the log run as a deck replay to the same files.
+// PLOT, the first after entering the level among them, POST's contour map
+// and vector plot, the EXECUTE driver's PLOT and TWODIM), with ZOOM typed
+// first, amid or last in its record or added by the menu column's button.
+// Each window is logged as ZOOM/x1,y1/x2,y2 records, which the history (H,n)
+// and the log run as a deck, in menu and in command mode, replay to the same
+// files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,28 +77,6 @@ void zoomed(const RunResult& r, const std::vector<Pair>& pairs) {
     }
 }
 
-// The plot files of a run by name.
-using Files = std::map<std::string, std::string>;
-Files plot_files(const RunResult& r) {
-    Files files;
-    for (const auto& entry : std::filesystem::directory_iterator(r.dir / "print")) {
-        const std::string name = entry.path().filename().string();
-        files[name] = r.file("print/" + name);
-    }
-    return files;
-}
-
-// The names of the plot files that differ between two runs, or that one of
-// them lacks.
-Lines differing(const Files& a, const Files& b) {
-    Lines names;
-    for (const auto& [name, text] : a)
-        if (!b.contains(name) || b.at(name) != text) names.push_back(name);
-    for (const auto& [name, text] : b)
-        if (!a.contains(name)) names.push_back(name);
-    return names;
-}
-
 const Lines kCompleted = {"   ***** RUN COMPLETED SUCCESSFULLY *****"};
 
 class ZoomLog : public MenuMode {
@@ -139,8 +117,8 @@ class ZoomLog : public MenuMode {
     // The checks of a session r that ended with QUIT: every window in
     // pairs zoomed its plot and is logged; the log, run as the deck of a
     // menu-mode run, gives the same log and plot files, and as the deck of a
-    // command-mode run it is read without a refusal, logged again as it is,
-    // and zooms every window.
+    // command-mode run without a window it is read without a refusal, logged
+    // again as it is, and writes the same plot files but for their stamp.
     void replays(const RunResult& r, const std::vector<Pair>& pairs) {
         ASSERT_EQ(r.status, 0) << show(r);
         EXPECT_EQ(errors(r), kCompleted) << show(r);
@@ -157,7 +135,7 @@ class ZoomLog : public MenuMode {
         EXPECT_EQ(command.status, 0) << show(command);
         EXPECT_EQ(errors(command), kCompleted) << show(command);
         EXPECT_EQ(command.file("decks/job.out"), r.file("decks/job.out"));
-        zoomed(command, pairs);
+        EXPECT_EQ(differing(plot_files(command), plot_files(r), false), Lines{});
     }
 };
 
@@ -172,16 +150,16 @@ TEST_F(ZoomLog, WindowsPickedAtTheGeneratorAndItsMeshLevelReplay) {
     type("plot");
     ASSERT_TRUE(zoom_button("element,laser=gb", 2, 4, "GB")) << show(s->run());
     // The MESH level: its first drawing is the one on entry, which a replay
-    // does not make; the plots after it take ZOOM.
+    // makes unseen; so ZOOM on the first PLOT is taken in both.
     type("mesh");
-    type("plot");
-    type("element,laser=m0");
-    ASSERT_TRUE(logged("LASER=M0")) << show(s->run());
     type("plot");
     ASSERT_TRUE(zoom_typed("element,zoom,laser=ma", "MA")) << show(s->run());
     type("plot");
+    type("element,reset,laser=m0");
+    ASSERT_TRUE(logged("LASER=M0")) << show(s->run());
+    type("plot");
     ASSERT_TRUE(zoom_button("element,laser=mb", 2, 4, "MB")) << show(s->run());
-    const Files before = plot_files(s->run());
+    const PlotFiles before = plot_files(s->run());
     const std::string log = s->run().file("decks/job.out");
     type("# mark");
     ASSERT_TRUE(replay_history()) << show(s->run());
@@ -214,14 +192,14 @@ TEST_F(ZoomLog, WindowsPickedInPostReplay) {
     ASSERT_TRUE(zoom_typed("laser=va,zoom", "VA")) << show(s->run());
     type("end");
     type("end");
-    // POST's MESH level.
+    // POST's MESH level, zoomed on its first PLOT.
     type("mesh");
     type("plot");
-    type("laser=p0");
-    ASSERT_TRUE(logged("LASER=P0")) << show(s->run());
-    type("plot");
     ASSERT_TRUE(zoom_typed("element,laser=pa,zoom", "PA")) << show(s->run());
-    const Files before = plot_files(s->run());
+    type("plot");
+    type("reset,laser=p0");
+    ASSERT_TRUE(logged("LASER=P0")) << show(s->run());
+    const PlotFiles before = plot_files(s->run());
     const std::string log = s->run().file("decks/job.out");
     type("# mark");
     ASSERT_TRUE(replay_history()) << show(s->run());
@@ -239,10 +217,11 @@ TEST_F(ZoomLog, WindowsPickedInTheDriverReplay) {
     type("twodim,laser=w0");
     ASSERT_TRUE(logged("LASER=W0")) << show(s->run());
     ASSERT_TRUE(zoom_typed("twodim,laser=wa,zoom", "WA")) << show(s->run());
+    // The driver's MESH level, zoomed on its first PLOT.
     type("mesh");
-    type("plot,laser=x0");
-    ASSERT_TRUE(logged("LASER=X0")) << show(s->run());
     ASSERT_TRUE(zoom_typed("plot,laser=xa,zoom", "XA")) << show(s->run());
+    type("plot,reset,laser=x0");
+    ASSERT_TRUE(logged("LASER=X0")) << show(s->run());
     replays(quit(), {{"wa", "w0"}, {"xa", "x0"}});
 }
 

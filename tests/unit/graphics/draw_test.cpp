@@ -128,6 +128,55 @@ TEST_F(DrawTest, PlotFromADeckWritesItsFileButDrawsNothing) {
     EXPECT_EQ(file("print/fig1"), before);
 }
 
+// One plot of clip, fill, line, text and marks, with and without a window and
+// after resizes: the same file, drawn as on the window of 750 pixels; on the
+// screen the mark stays 7 pixels wide at every size.
+TEST_F(DrawTest, TheFileIsTheSameWhateverTheWindowsSize) {
+    struct Case {
+        const char* name;
+        double resized;  // 0: no window; else the window's height
+    };
+    const Case cases[] = {{"none", 0.0}, {"opened", 450.0}, {"taller", 600.0}, {"small", 200.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deck(std::string("PLOT,LASER=") + c.name + "\n");
+        read();
+        if (c.resized > 0.0) {
+            cinout.LUIN = cinout.LUKBD;
+            if (!screen_is_open()) open_window();
+            wsize.WSIZE = c.resized;
+        }
+        screen->drawn.clear();
+        cscale.LAYOUT = 0;
+        cxmin = {0.0, 2.0, 0.0, 1.0};
+        start1();
+        claser.NGRAY = 8;
+        clipon();
+        mfill(4, std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1}.data(), 3);
+        int icol = 0;
+        mline(0.0, 0.0, 2.0, 1.0, icol);
+        mmovet(1.0, 0.5);
+        mtext("AT", 2);
+        mmark(0.5, 0.5, 15, 8);
+        mmark(1.5, 0.5, 10, 0);
+        clipoff();
+        endpl();
+        if (c.resized > 0.0) {
+            const std::vector<Drawn> fills = screen->of(Drawn::FILL);
+            ASSERT_GE(fills.size(), 2u);
+            const std::vector<Pixel>& mark = fills[fills.size() - 2].points;
+            ASSERT_EQ(mark.size(), 4u);
+            EXPECT_NEAR(mark[1].x - mark[0].x, 7, 1);
+        }
+        cinout.LUIN = LUDECK;
+    }
+    const Lines none = body("none");
+    ASSERT_FALSE(none.empty());
+    for (const char* name : {"opened", "taller", "small"}) EXPECT_EQ(body(name), none) << name;
+    // The clip frames the viewport of layout 0 at 750 pixels, (7, 195)-(742, 690).
+    EXPECT_TRUE(has_line("print/none", "407.0 5.1 n 44.0 5.1 d 44.0 544.1 d 407.0 544.1 d"));
+}
+
 TEST_F(DrawTest, MenuModeDrawsAgainAfterAPlotReadFromAFile) {
     cmode.IMENU = 1;
     deck("PLOT\n");
@@ -162,6 +211,39 @@ TEST_F(DrawTest, KeyboardPlotOpensTheWindowOnceAndFlushesAtItsEnd) {
     EXPECT_EQ(fills.back().cell, 41);
     EXPECT_EQ(fills.back().points,
               (std::vector<Pixel>{{0, 112}, {450, 112}, {450, 418}, {0, 418}}));
+}
+
+// A plot typed at the keyboard while an UnseenPlots lives: no window, the
+// file still written, and the screen switch as it was afterwards.
+TEST_F(DrawTest, UnseenPlotsDrawOnNoScreenAndWriteTheirFile) {
+    deck("PLOT,LASER=HIDDEN\n");
+    read();
+    cinout.LUIN = cinout.LUKBD;
+    cxmin = {0, 1, 0, 1};
+    claser.ISCRN = 0;
+    {
+        UnseenPlots unseen;
+        start1();
+        EXPECT_EQ(claser.ISCRN, 0);
+        EXPECT_TRUE(ps_writing());
+        endpl();
+    }
+    EXPECT_TRUE(screen->opens.empty());
+    EXPECT_EQ(lines("print/hidden").back(), " stroke showpage");
+    // With the window open: nothing drawn in it, and the screen on again.
+    open_window();
+    {
+        UnseenPlots unseen;
+        start1();
+        mmovt(10, 10);
+        mtext("HIDDEN", 6);
+        endpl();
+        EXPECT_EQ(claser.ISCRN, 0);
+    }
+    EXPECT_TRUE(screen->drawn.empty());
+    EXPECT_EQ(claser.ISCRN, 1);
+    start1();
+    EXPECT_EQ(claser.ISCRN, 1);
 }
 
 TEST_F(DrawTest, DisplayNodeIsNamedInTheArguments) {

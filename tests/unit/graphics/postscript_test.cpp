@@ -231,16 +231,18 @@ TEST_F(PostScriptTest, OutlinesReachingFarOffThePageKeepWhatTheyCoverOnIt) {
                      "10000.0 0.0 n", "0.000 s"}));
 }
 
+// The rectangle is in pixels of the window of 750 pixels, whatever the
+// window's size.
 TEST_F(PostScriptTest, ClipLinesFrameTheViewportAndTheWholeWindowIsWhite) {
     wsize.WSIZE = 450.0;
     open_file();
-    wclipon(4, 117, 445, 414);
+    wclipon(7, 195, 742, 690);
     wclipoff();
-    wclipon(0, 0, 599, 450);
+    wclipon(0, 0, 999, 750);
     const Lines b = body();
     EXPECT_EQ(b[0], " 0 setgray 1 setlinewidth");
-    EXPECT_EQ(b[1], "407.0 4.9 n 44.0 4.9 d 44.0 543.9 d 407.0 543.9 d");
-    EXPECT_EQ(b[2], "407.0 4.9 d");  // the fifth point, without a stroke line
+    EXPECT_EQ(b[1], "407.0 5.1 n 44.0 5.1 d 44.0 544.1 d 407.0 544.1 d");
+    EXPECT_EQ(b[2], "407.0 5.1 d");  // the fifth point, without a stroke line
     EXPECT_EQ(b[3], "  1 setgray closepath gsave");
     EXPECT_EQ(b[4], " clip 0 setlinewidth");
     EXPECT_EQ(b[5], " grestore stroke 0 setgray 0 setlinewidth");
