@@ -19,6 +19,7 @@
 #include "fem/tables.hpp"
 #include "graphics/draw.hpp"
 #include "graphics/menu_window.hpp"
+#include "graphics/postscript.hpp"
 #include "graphics/screen.hpp"
 #include "meshgen/mesh_level.hpp"
 #include "meshgen/tables.hpp"
@@ -203,7 +204,8 @@ void run_start_values() {
 
 void inithp() {
     run_start_values();
-    wsize.WSIZE = 750.0;
+    // With no window the plots are drawn at the height their files take.
+    wsize.WSIZE = PAGE_WSIZE;
     unitno();
     cnst();
     cnsti();
