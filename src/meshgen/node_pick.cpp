@@ -18,8 +18,9 @@ namespace {
 constexpr double FAR_AWAY = 1.0e10;
 
 // The first grid point of the current region that carries node n; false when
-// it has none there.
+// it has none there, or when no region is current.
 bool in_current_region(int n, int& i, int& j) {
+    if (cregio.IREG < 1 || cregio.IREG > MAXREG) return false;
     for (int s = cnodet.IHEAD(cregio.IREG), k = 0; s != 0 && k < MAXGNOD; s = cnodet.NEXTG(s), ++k)
         if (cnodet.NODG(s) == n) {
             i = cnodet.IG(s);
