@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "control/messages.hpp"
+#include "meshgen/tools.hpp"
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
 
@@ -17,9 +18,6 @@ namespace {
 // size: nodes meant to lie on a common line differ from it by rounding only,
 // nodes of a valid mesh lie a fair part of an element away.
 constexpr double ON_SIDE = 1e-6;
-// Units in the last place of the largest coordinate within which positions
-// are one whatever the mesh's size.
-constexpr double ROUNDING_ULPS = 16.0;
 // A curved side is drawn as this many chords for the inside and crossing tests.
 constexpr int CHORDS = 8;
 
@@ -169,13 +167,18 @@ enum class Meeting { apart, overlap, on_side };
 // How element f meets element e, f's vertices tested against e: one of them
 // inside e, or on a side of e with f reaching into e there, or their outlines
 // crossing, is an overlap; a vertex on a side of e with f outside it is a
-// vertex on the side (node := that vertex).
+// vertex on the side (node := that vertex). Two elements on the same four
+// vertices overlap too: nothing of one lies inside the other's outline.
 Meeting meet(const ElementOutline& ef, const Placed& f, const ElementOutline& ee, const Placed& e,
              double tol, int& node) {
     Meeting found = Meeting::apart;
+    std::size_t shared = 0;
     for (std::size_t j = 0; j < 4; ++j) {
         const int v = ef.vertex[j];
-        if (std::find(ee.vertex.begin(), ee.vertex.end(), v) != ee.vertex.end()) continue;
+        if (std::find(ee.vertex.begin(), ee.vertex.end(), v) != ee.vertex.end()) {
+            if (++shared == 4) return Meeting::overlap;
+            continue;
+        }
         const Pt p = f.side[j].a;
         if (p.x < e.lo.x - tol || p.x > e.hi.x + tol || p.y < e.lo.y - tol || p.y > e.hi.y + tol)
             continue;

@@ -51,10 +51,6 @@ namespace {
 // Coincidence tolerance of the node merge on a mesh of size 1 (the
 // single-precision 1.0E-6).
 constexpr double MERGE_TOL = double(1.0e-6f);
-// Units in the last place of the largest coordinate within which two
-// positions are one whatever the mesh's size: two ways of computing one point
-// differ by a few.
-constexpr double ROUNDING_ULPS = 16.0;
 // The sides a solve can carry: their squares (the Jacobians) stay normal
 // doubles after 20 levels of refinement.
 constexpr double SMALLEST_SIDE = 1e-140;

@@ -24,6 +24,11 @@ double scale(const double* a, int n, double s);
 // Subtracts the smallest of a[0..n-1] from every value.
 void transl(double* a, int n);
 
+// Units in the last place of the largest coordinate within which two
+// positions are one whatever the mesh's size: two ways of computing one point
+// differ by a few.
+constexpr double ROUNDING_ULPS = 16.0;
+
 // The size of the generated mesh: the larger of the x and the y extent of
 // the nodes its elements use (0 without elements).
 double generator_size();

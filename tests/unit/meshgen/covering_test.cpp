@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,6 +146,105 @@ TEST_P(Covering, IsTheSameAtEverySizeAndPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Meshes, Covering, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+//// against an oracle ////
+
+// Blocks of 4-node elements whose corners lie on a lattice of whole units and
+// whose points split each side into 1 to 5 equal parts: every grid point is
+// a whole number of 60ths, so that the oracle decides in integers what the
+// check decides in doubles.
+struct LatticeBlock {
+    int x0, y0, x1, y1, nx, ny;  // corners in units, parts along x and y
+
+    // Whether the point (px, py), in 60ths, is a grid point of the block.
+    bool grid_point(long px, long py) const {
+        const long X0 = 60L * x0, X1 = 60L * x1, Y0 = 60L * y0, Y1 = 60L * y1;
+        return px >= X0 && px <= X1 && py >= Y0 && py <= Y1 && (px - X0) * nx % (X1 - X0) == 0 &&
+               (py - Y0) * ny % (Y1 - Y0) == 0;
+    }
+    bool on_outline(long px, long py) const {
+        const long X0 = 60L * x0, X1 = 60L * x1, Y0 = 60L * y0, Y1 = 60L * y1;
+        return px >= X0 && px <= X1 && py >= Y0 && py <= Y1 &&
+               (px == X0 || px == X1 || py == Y0 || py == Y1);
+    }
+    long gx(int i) const { return 60L * x0 + 60L * (x1 - x0) * i / nx; }
+    long gy(int j) const { return 60L * y0 + 60L * (y1 - y0) * j / ny; }
+};
+
+// What covering_fault must find: "OVERLAP" where two blocks share an area,
+// else "DO NOT MATCH" where a grid point of one lies on the outline of
+// another without being one of its grid points, else nothing.
+std::string oracle(const std::vector<LatticeBlock>& blocks) {
+    for (std::size_t a = 0; a < blocks.size(); ++a)
+        for (std::size_t b = a + 1; b < blocks.size(); ++b) {
+            const LatticeBlock &p = blocks[a], &q = blocks[b];
+            if (std::min(p.x1, q.x1) > std::max(p.x0, q.x0) &&
+                std::min(p.y1, q.y1) > std::max(p.y0, q.y0))
+                return "OVERLAP";
+        }
+    for (const LatticeBlock& p : blocks)
+        for (const LatticeBlock& q : blocks)
+            for (int i = 0; i <= p.nx; ++i)
+                for (int j = 0; j <= p.ny; ++j)
+                    if (&p != &q && q.on_outline(p.gx(i), p.gy(j)) &&
+                        !q.grid_point(p.gx(i), p.gy(j)))
+                        return "DO NOT MATCH";
+    return "";
+}
+
+// Random sets of two or three blocks on a small lattice, so that they often
+// overlap, meet along a side with the same or other points, or meet at a
+// corner; the whole mesh turned, scaled and moved. The check finds what the
+// oracle finds, each kind of answer many times over.
+TEST(CoveringOracle, FindsWhatTheBlocksGeometryGives) {
+    std::mt19937 rng(20261213);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    std::map<std::string, int> seen;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<LatticeBlock> blocks;
+        const int count = pick(2, 3);
+        for (int b = 0; b < count; ++b) {
+            const int x0 = pick(0, 3), y0 = pick(0, 3);
+            blocks.push_back({x0, y0, x0 + pick(1, 2), y0 + pick(1, 2), pick(1, 5), pick(1, 5)});
+        }
+        // The mesh: nodes numbered once per lattice point.
+        std::map<std::pair<long, long>, int> number;
+        std::vector<ElementOutline> elements;
+        std::vector<double> x{0.0}, y{0.0};
+        const double turn = std::uniform_real_distribution<double>(0.0, 2 * PI)(rng);
+        const double scale = std::pow(10.0, pick(-6, 3)), shift = pick(-5, 5) * scale;
+        auto node = [&](long px, long py) {
+            auto [it, fresh] = number.try_emplace({px, py}, static_cast<int>(x.size()));
+            if (fresh) {
+                const double u = px / 60.0, v = py / 60.0;
+                x.push_back(scale * (std::cos(turn) * u - std::sin(turn) * v) + shift);
+                y.push_back(scale * (std::sin(turn) * u + std::cos(turn) * v) + shift);
+            }
+            return it->second;
+        };
+        for (const LatticeBlock& b : blocks)
+            for (int j = 0; j < b.ny; ++j)
+                for (int i = 0; i < b.nx; ++i)
+                    elements.push_back({{node(b.gx(i), b.gy(j)), node(b.gx(i + 1), b.gy(j)),
+                                         node(b.gx(i + 1), b.gy(j + 1)), node(b.gx(i), b.gy(j + 1))},
+                                        {}});
+        const std::string want = oracle(blocks), got = covering_fault(elements, x, y);
+        ++seen[want];
+        const bool agrees = want.empty() ? got.empty() : got.find(want) != std::string::npos;
+        if (!agrees) {
+            std::string text;
+            for (const LatticeBlock& b : blocks)
+                text += " [" + std::to_string(b.x0) + "," + std::to_string(b.x1) + "]x[" +
+                        std::to_string(b.y0) + "," + std::to_string(b.y1) + "] in " +
+                        std::to_string(b.nx) + "x" + std::to_string(b.ny);
+            ADD_FAILURE() << "trial " << trial << ":" << text << ", turned " << turn
+                          << ", scale " << scale << ": expected \"" << want << "\", got \""
+                          << got << "\"";
+        }
+    }
+    for (const char* kind : {"", "OVERLAP", "DO NOT MATCH"})
+        EXPECT_GE(seen[kind], 100) << "too few cases of \"" << kind << "\"";
+}
 
 //// at BOUNDARY's END ////
 
