@@ -76,8 +76,8 @@ class KeptCost : public ::testing::TestWithParam<CostCase> {};
 // when a kept project cost its tables whole.
 TEST_P(KeptCost, EveryProjectIsKeptAndTakenUp) {
     const CostCase& c = GetParam();
-    if (kSanitized && (c.ulimit_kb > 0 || c.resident_mb > 0))
-        GTEST_SKIP() << "memory figures of the sanitizer build are not the program's";
+    if (kSanitized && c.ulimit_kb > 0)
+        GTEST_SKIP() << "the sanitizer build's address space is not the program's";
     Project p;
     std::string input;
     for (int k = 1; k <= c.projects; ++k) {
@@ -107,7 +107,8 @@ TEST_P(KeptCost, EveryProjectIsKeptAndTakenUp) {
     EXPECT_EQ(run.status, 0) << show(run);
     EXPECT_FALSE(contains_text(run.out, "NO MEMORY")) << show(run);
     EXPECT_EQ(run.lines("decks/p1.out").back(), "QUIT") << show(run);
-    if (c.resident_mb > 0) {
+    // The sanitizer build's resident size is not the program's.
+    if (c.resident_mb > 0 && !kSanitized) {
         ASSERT_GT(resident_kb, 0);
         EXPECT_LT(resident_kb, c.resident_mb * 1024) << c.projects << " projects";
     }
