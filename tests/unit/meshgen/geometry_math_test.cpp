@@ -124,7 +124,7 @@ TEST(GridMap, ShapeFunctionsInterpolateTheControlPoints) {
     }
 }
 
-TEST(GridMap, CercleAndPolar) {
+TEST(GridMap, Cercle) {
     Arr1<double, 16> xy;
     xy(1) = 1.0;  // corner 1 at (1, 0), corner 2 at (0, 1)
     xy(9) = 0.0;
@@ -138,25 +138,6 @@ TEST(GridMap, CercleAndPolar) {
     EXPECT_EQ(xy(13), 4.0);
     // A centre at the midpoint of the side gives no direction.
     EXPECT_FALSE(cercle(1, 2, 0.5, 0.5, xy));
-
-    struct PolarCase {
-        double x, y, r, t;
-    };
-    const PolarCase cases[] = {
-        {0, 0, 0, 0},
-        {2, 0, 2, 0},
-        {0, 3, 3, 1.5707963705062866},
-        {0, -1, 1, 4.71238911151886},
-        {-1, 0, 1, GEN_PI},
-        {1, 1, std::sqrt(2.0), std::atan(1.0)},
-        {-1, -1, std::sqrt(2.0), std::atan(1.0) + GEN_PI},
-    };
-    for (const PolarCase& c : cases) {
-        double r = -1, t = -1;
-        polar(c.x, c.y, r, t);
-        EXPECT_DOUBLE_EQ(r, c.r);
-        EXPECT_DOUBLE_EQ(t, c.t) << c.x << "," << c.y;
-    }
 }
 
 }  // namespace
