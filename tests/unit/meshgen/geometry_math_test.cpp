@@ -124,7 +124,7 @@ TEST(GridMap, ShapeFunctionsInterpolateTheControlPoints) {
     }
 }
 
-TEST(GridMap, Cercle) {
+TEST(GridMap, CercleAndPolar) {
     Arr1<double, 16> xy;
     xy(1) = 1.0;  // corner 1 at (1, 0), corner 2 at (0, 1)
     xy(9) = 0.0;
@@ -138,6 +138,26 @@ TEST(GridMap, Cercle) {
     EXPECT_EQ(xy(13), 4.0);
     // A centre at the midpoint of the side gives no direction.
     EXPECT_FALSE(cercle(1, 2, 0.5, 0.5, xy));
+
+    const double pi_single = 3.1415927410125732;
+    struct PolarCase {
+        double x, y, r, t;
+    };
+    const PolarCase cases[] = {
+        {0, 0, 0, 0},
+        {2, 0, 2, 0},
+        {0, 3, 3, 1.5707963705062866},
+        {0, -1, 1, 4.71238911151886},
+        {-1, 0, 1, pi_single},
+        {1, 1, std::sqrt(2.0), std::atan(1.0)},
+        {-1, -1, std::sqrt(2.0), std::atan(1.0) + pi_single},
+    };
+    for (const PolarCase& c : cases) {
+        double r = -1, t = -1;
+        polar(c.x, c.y, r, t);
+        EXPECT_DOUBLE_EQ(r, c.r);
+        EXPECT_DOUBLE_EQ(t, c.t) << c.x << "," << c.y;
+    }
 }
 
 }  // namespace
