@@ -44,24 +44,25 @@ std::string sci(double v) {
 }
 
 // How far the solution may miss u and still count as holding it, relative
-// to u's own norms. The level of the nodal values: the rounding of the
-// coordinates leaves errors of about 1E-15 of the largest coordinate over the
-// shortest side (the README's floor), here with a margin of 1000; and the
-// element tables held in single precision leave about 1E-6 of u in 9-node
-// elements 1E-6 as thick as they are long, 2E-5 with a margin. The H1
-// seminorm besides: an error d of the nodal values makes one of d / h in the
-// gradient of an element of thickness h, so 4E-6 of u's range over the
-// thicknesses (DomainCase::thickness_weight).
+// to u's own norms. Everywhere: the rounding of the coordinates leaves errors
+// of about 1E-15 of the largest coordinate over the shortest side (the
+// README's floor), here with a margin of 1000; and the element tables held in
+// single precision leave about 1E-6 of u in 9-node elements 1E-6 as thick as
+// they are long, 2E-5 with a margin. The level of u (L2, MAX) besides: in the
+// unit domain the problem's terms in u weigh the size (Robin's) and its square,
+// so below size 1 the level is held about 1/size^2 less well: 1E-11 / size^2,
+// 1E-3 at 1E-4. The H1 seminorm besides: an error d of the nodal values makes
+// one of d / h in the gradient of an element of thickness h, so 4E-6 of u's
+// range over the thicknesses (DomainCase::thickness_weight).
 struct Held {
     double level, h1;
 };
 
 Held held_within(const DomainCase& c, const DomainRun& r) {
-    Held h;
-    h.level = std::max(2e-5, 1e-12 * c.largest_coordinate / c.shortest_side);
+    const double floor = std::max(2e-5, 1e-12 * c.largest_coordinate / c.shortest_side);
     const Errest& u = r.errest[0];
-    h.h1 = std::max(h.level, 4e-6 * u.max.value * c.thickness_weight / u.h1.value);
-    return h;
+    return {std::max(floor, 1e-11 / (c.size * c.size)),
+            std::max(floor, 4e-6 * u.max.value * c.thickness_weight / u.h1.value)};
 }
 
 // The errors after the SOLVE relative to u (its norms before the SOLVE).
@@ -131,6 +132,7 @@ DomainRun read_domain_run(const Run& r) {
 }
 
 std::string domain_check(const DomainCase& c, const DomainRun& r) {
+    if (!c.fault.empty()) return "the generator's own model is wrong: " + c.fault;
     if (!c.valid) {
         if (r.solved) return "solved, where its blocks must be refused (\"" + c.refusal + "\")";
         const bool named = std::any_of(

@@ -612,7 +612,7 @@ void mesh_file(Gen& g) {
     std::vector<int> perm((NX * NY));
     for (std::size_t k = 0; k < perm.size(); ++k) perm[k] = static_cast<int>(k);
     for (std::size_t k = perm.size(); k > 1; --k)
-        std::swap(perm[k - 1], perm[(g.pick(0, static_cast<int>(k) - 1))]);
+        std::swap(perm[k - 1], perm[g.pick(0, static_cast<int>(k) - 1)]);
     std::vector<Pt> nodes(perm.size());
     std::vector<std::string> by_number(perm.size());
     for (int l = 0; l < NY; ++l)
@@ -624,7 +624,7 @@ void mesh_file(Gen& g) {
             char cx[40], cy[40];
             std::snprintf(cx, sizeof cx, "%.17G", x);
             std::snprintf(cy, sizeof cy, "%.17G", y);
-            const std::size_t n = (perm[static_cast<std::size_t>(k + l * NX)]);
+            const std::size_t n = perm[k + l * NX];
             by_number[n] = std::to_string(n + 1) + " " + cx + " " + cy + "\n";
             nodes[n] = {std::strtod(cx, nullptr), std::strtod(cy, nullptr)};
         }
@@ -633,15 +633,15 @@ void mesh_file(Gen& g) {
     std::vector<int> order(ne), number(ne), first(ne);
     for (int e = 0; e < ne; ++e) order[e] = e;
     for (std::size_t k = order.size(); k > 1; --k)
-        std::swap(order[k - 1], order[(g.pick(0, static_cast<int>(k) - 1))]);
+        std::swap(order[k - 1], order[g.pick(0, static_cast<int>(k) - 1)]);
     for (int e = 0; e < ne; ++e) {
-        number[(order[static_cast<std::size_t>(e)])] = e;
+        number[order[e]] = e;
         first[e] = g.pick(0, 3);
     }
     auto corner = [&](int cell, int v) {  // vertex v (0..3, counter-clockwise) of cell
         const int k = cell % (NX - 1), l = cell / (NX - 1);
         const int dk[4] = {0, 1, 1, 0}, dl[4] = {0, 0, 1, 1};
-        return perm[(k + dk[v] + (l + dl[v]) * NX)];
+        return perm[k + dk[v] + (l + dl[v]) * NX];
     };
     // The cell across side v (from vertex v to v+1) of a cell, or -1.
     auto across = [&](int cell, int v) {

@@ -37,6 +37,9 @@ struct DomainCase {
     // family's own choices, on one line.
     std::string description;
     Project project;  // decks/job.com and the data files it reads
+    // A fault of the generator itself, which no build can be blamed for: an
+    // element of its model that folds.
+    std::string fault;
     bool valid = true;
     // An invalid case: the words its refusal must hold ("OVERLAP", "THE BLOCKS DO NOT MATCH").
     std::string refusal;

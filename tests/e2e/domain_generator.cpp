@@ -92,39 +92,46 @@ std::array<double, 8> grid_shape(int npt, double xi, double eta) {
     return s;
 }
 
-// The area of a 9-node isoparametric element, exact for its map (Gauss rule
-// of 3 x 3 points); of a 4-node one, its quadrilateral's.
-double element_area(const ModelElement& e, bool quadr) {
-    if (!quadr) {
-        double a = 0.0;
-        for (int k = 0; k < 4; ++k) {
-            const Pt p = e.at[k], q = e.at[((k + 1) % 4)];
-            a += p.x * q.y - q.x * p.y;
-        }
-        return a / 2.0;
-    }
-    // The nine biquadratic functions: l1(s) = s(s-1)/2, l0 = 1-s^2, l2 = s(s+1)/2,
-    // with the element's nodes at (-1,-1), (1,-1), (1,1), (-1,1), the mid-sides, (0,0).
+// The Jacobian of an element's map at (xi, eta): the 9-node isoparametric
+// map for QUADR, the bilinear map of the vertices for LINEAR.
+double jacobian(const ModelElement& e, bool quadr, double xi, double eta) {
+    // l1(s) = s(s-1)/2, l0 = 1-s^2, l2 = s(s+1)/2 of the nodes at -1, 0, 1; the
+    // element's nodes at (-1,-1), (1,-1), (1,1), (-1,1), the mid-sides, (0,0).
     static const int ix[9] = {0, 2, 2, 0, 1, 2, 1, 0, 1}, iy[9] = {0, 0, 2, 2, 0, 1, 2, 1, 1};
     auto l = [](int k, double s) {
         return k == 0 ? s * (s - 1) / 2 : k == 1 ? 1 - s * s : s * (s + 1) / 2;
     };
     auto dl = [](int k, double s) { return k == 0 ? s - 0.5 : k == 1 ? -2 * s : s + 0.5; };
+    // Linear ones: (1 -+ s) / 2.
+    auto m = [](int k, double s) { return k == 0 ? (1 - s) / 2 : (1 + s) / 2; };
+    auto dm = [](int k, double) { return k == 0 ? -0.5 : 0.5; };
+    double xx = 0, xy = 0, yx = 0, yy = 0;
+    for (int k = 0; k < (quadr ? 9 : 4); ++k) {
+        const int i = ix[k], j = iy[k];
+        const double dxi = quadr ? dl(i, xi) * l(j, eta) : dm(i / 2, xi) * m(j / 2, eta);
+        const double deta = quadr ? l(i, xi) * dl(j, eta) : m(i / 2, xi) * dm(j / 2, eta);
+        xx += dxi * e.at[k].x;
+        xy += deta * e.at[k].x;
+        yx += dxi * e.at[k].y;
+        yy += deta * e.at[k].y;
+    }
+    return xx * yy - xy * yx;
+}
+
+// The area of an element, exact for its map (Gauss rule of 3 x 3 points), and
+// whether its Jacobian is positive at those points and at its corners.
+double element_area(const ModelElement& e, bool quadr, bool& sound) {
     const double g = std::sqrt(0.6), pts[3] = {-g, 0.0, g}, wts[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
     double a = 0.0;
+    sound = true;
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            double xx = 0, xy = 0, yx = 0, yy = 0;
-            for (int k = 0; k < 9; ++k) {
-                const double dxi = dl(ix[k], pts[i]) * l(iy[k], pts[j]);
-                const double deta = l(ix[k], pts[i]) * dl(iy[k], pts[j]);
-                xx += dxi * e.at[k].x;
-                xy += deta * e.at[k].x;
-                yx += dxi * e.at[k].y;
-                yy += deta * e.at[k].y;
-            }
-            a += wts[i] * wts[j] * (xx * yy - xy * yx);
+            const double d = jacobian(e, quadr, pts[i], pts[j]);
+            a += wts[i] * wts[j] * d;
+            sound = sound && d > 0.0;
         }
+    for (double xi : {-1.0, 1.0})
+        for (double eta : {-1.0, 1.0}) sound = sound && jacobian(e, quadr, xi, eta) > 0.0;
     return a;
 }
 
@@ -199,7 +206,7 @@ int Gen::node_in(const std::string& region, int i, int j) {
 }
 
 Pt& Gen::at_node(const std::string& region, int i, int j) {
-    return model_[(node_in(region, i, j))];
+    return model_[node_in(region, i, j)];
 }
 
 // The grid points of a line, from (i1, j1) to (i2, j2), I or J constant.
@@ -478,7 +485,7 @@ void Gen::arc(int i1, int j1, int i2, int j2, ArcForm form, Pt pole, double r, d
     const int m = static_cast<int>(line.size()) - 1;
     for (int p = 0; p <= m; ++p) {
         const auto [i, j] = line[p];
-        at_node(current_, i, j) = pts[(p * (n - 1) / m)];
+        at_node(current_, i, j) = pts[p * (n - 1) / m];
     }
 }
 
@@ -504,7 +511,7 @@ std::string Gen::write_nodes() {
             if (std::all_of(left[k].after.begin(), left[k].after.end(),
                             [&done](const std::string& r) { return done.count(r) != 0; }))
                 ready.push_back(k);
-        const std::size_t k = ready[(pick(0, static_cast<int>(ready.size()) - 1))];
+        const std::size_t k = ready[pick(0, static_cast<int>(ready.size()) - 1)];
         current_ = left[k].region;
         named_ = false;
         left[k].body();
@@ -536,7 +543,7 @@ std::vector<ModelElement> Gen::model_elements() const {
             ModelElement e;
             for (int k = 0; k < 4; ++k) {
                 e.nodes.push_back(v[k]);
-                e.at[k] = model_[(v[static_cast<std::size_t>(k)])];
+                e.at[k] = model_[v[k]];
             }
             out.push_back(e);
         }
@@ -559,8 +566,7 @@ std::vector<ModelElement> Gen::model_elements() const {
                     e.at[k] = model_[id];
                 }
                 if (!quadr_) {
-                    for (int k = 0; k < 4; ++k)
-                        e.at[(k + 4)] = 0.5 * (e.at[k] + e.at[((k + 1) % 4)]);
+                    for (int k = 0; k < 4; ++k) e.at[k + 4] = 0.5 * (e.at[k] + e.at[(k + 1) % 4]);
                     e.at[8] = 0.25 * (e.at[0] + e.at[1] + e.at[2] + e.at[3]);
                 }
                 out.push_back(e);
@@ -581,7 +587,7 @@ std::string Gen::write_lines(const std::vector<ModelElement>& elements,
         return std::make_pair(std::min(p, q), std::max(p, q));
     };
     for (const ModelElement& e : elements)
-        for (int k = 0; k < 4; ++k) ++count[key(e.nodes[k], e.nodes[((k + 1) % 4)])];
+        for (int k = 0; k < 4; ++k) ++count[key(e.nodes[k], e.nodes[(k + 1) % 4])];
     std::map<std::string, std::vector<std::string>> lines;
     const int st = quadr_ ? 2 : 1;
     std::size_t first = 0;
@@ -600,7 +606,7 @@ std::string Gen::write_lines(const std::vector<ModelElement>& elements,
                     const int a = k == 0 || k == 2 ? m : k == 1 ? b.ni - 1 : 0;
                     const int c = k == 1 || k == 3 ? m : k == 0 ? 0 : b.nj - 1;
                     const ModelElement& e = element(a, c);
-                    const int v1 = e.nodes[k], v2 = e.nodes[((k + 1) % 4)];
+                    const int v1 = e.nodes[k], v2 = e.nodes[(k + 1) % 4];
                     outer = lines_everywhere_ || count[key(v1, v2)] == 1;
                 }
                 if (outer && run < 0) run = m;
@@ -681,9 +687,13 @@ DomainCase Gen::finish(std::uint64_t seed, int number, const char* family, bool 
     }
     std::set<int> used;
     double shortest = HUGE_VAL, largest = 0.0, thin = 0.0;
-    for (const ModelElement& e : elements) {
+    for (std::size_t n = 0; n < elements.size(); ++n) {
+        const ModelElement& e = elements[n];
         for (int id : e.nodes) used.insert(same[id]);
-        const double area = element_area(e, quadr_);
+        bool sound = true;
+        const double area = element_area(e, quadr_, sound);
+        if (!sound && c.fault.empty())
+            c.fault = "element " + std::to_string(n + 1) + " of the model folds or turns clockwise";
         c.area += area;
         double longest = 0.0;
         for (int k = 0; k < 4; ++k) {
