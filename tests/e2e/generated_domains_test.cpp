@@ -62,13 +62,15 @@ std::string tsv_field(std::string s) {
     return s.empty() ? "-" : s;
 }
 
-// A case worth reading again: its deck and data, both listings and error
-// files, and what was found, under dir.
+// A case worth reading again, under dir: a project to run again (config.sys,
+// the standard directories, the deck job.com and its data), both listings and
+// error files, and what was found.
 void keep_case(const fs::path& dir, const DomainCase& c, const Run& old_run, const Run& new_run,
                const std::string& found) {
     std::error_code ec;
-    fs::create_directories(dir / "decks", ec);
-    fs::create_directories(dir / "data", ec);
+    for (const char* sub : {"decks", "data", "print", "DECKS"})
+        fs::create_directories(dir / sub, ec);
+    std::ofstream(dir / "config.sys") << c.project.config;
     for (const auto& [rel, text] : c.project.files) std::ofstream(dir / rel) << text;
     std::ofstream(dir / "old.out") << old_run.out;
     std::ofstream(dir / "old.err") << old_run.file("decks/job.err");
