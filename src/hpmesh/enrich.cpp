@@ -173,9 +173,10 @@ int neighbour_interiors(const Element& e, int i) {
     return m;
 }
 
-// The interior node: set to order m (deleted below 2, made when absent: where
-// the element's initial element puts its centre when that has a curved side,
-// else at the blend of the element's sides as they now stand).
+// The interior node: set to order m (deleted below 2, made when absent: at
+// the mean of the vertices; under the curved placement where the element's
+// initial element puts its centre when that has a curved side, else at the
+// blend of the element's sides as they now stand).
 int set_interior(Element& e, int m, double* uold, double* unew, int icolu) {
     if (e.lnod(9) > 0) {
         if (m < 2) {
@@ -190,7 +191,10 @@ int set_interior(Element& e, int m, double* uold, double* unew, int icolu) {
     }
     if (m < 2) return MESH_DONE;
     Arr1<double, 2> at;
-    if (!inner_point(e.nel, 0.0, 0.0, at)) {
+    if (!curved_placement()) {
+        for (int c = 1; c <= 2; ++c)
+            at(c) = (e.vpos(c, 1) + e.vpos(c, 2) + e.vpos(c, 3) + e.vpos(c, 4)) / 4.0;
+    } else if (!inner_point(e.nel, 0.0, 0.0, at)) {
         Arr2<double, 2, 9> p;
         nodcor(e.nel, p);
         side_blend(p, at);
@@ -293,7 +297,7 @@ int unrich_steps(int nel, int n, double* uold, double* unew, int icolu) {
 template <typename Steps>
 int as_one_change(const char* action, int nel, bool report, Steps steps) {
     MeshTransaction t;
-    const int rc = steps();
+    const int rc = place_change(nel, steps);
     if (rc != MESH_DONE) {
         t.rollback();
         if (report) mesh_refused(action, nel, rc);

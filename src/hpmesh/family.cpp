@@ -128,9 +128,9 @@ void father_positions(const Arr1<int, 9>& lnodes, Arr2<double, 2, 9>& p) {
             p(c, k) = lnodes(k) > 0 ? cnode.XNOD(c, lnodes(k))
                                     : 0.5 * (p(c, k - 4) + p(c, (k - 4) % 4 + 1));
     }
-    Arr1<double, 2> blend;
-    side_blend(p, blend);
-    for (int c = 1; c <= 2; ++c) p(c, 9) = lnodes(9) > 0 ? cnode.XNOD(c, lnodes(9)) : blend(c);
+    Arr1<double, 2> centre;
+    absent_centre(p, centre);
+    for (int c = 1; c <= 2; ++c) p(c, 9) = lnodes(9) > 0 ? cnode.XNOD(c, lnodes(9)) : centre(c);
 }
 
 void father_point(const Arr2<double, 2, 9>& p, const double (&xsi)[2], Arr1<double, 2>& x) {

@@ -52,7 +52,8 @@ int check_new_families(int nel, int nfam, int addx, int addy);
 int take_family(int father, int ixy);
 // Positions of the father's nine local nodes: its nodes' coordinates, an
 // absent edge node at the middle of its side's vertices, an absent interior
-// node at the blend of its sides (side_blend).
+// node at absent_centre (the mean of its vertices, or under the curved
+// placement the blend of its sides).
 void father_positions(const Arr1<int, 9>& lnodes, Arr2<double, 2, 9>& p);
 // x := the point at master point xsi of the father being split (cside's
 // element, inside): where its initial element's geometry puts it when that

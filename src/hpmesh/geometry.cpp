@@ -6,6 +6,7 @@
 
 #include "control/messages.hpp"
 #include "control/utility.hpp"
+#include "fem/shape.hpp"
 #include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/spline.hpp"
 #include "hpmesh/tree.hpp"
@@ -54,7 +55,8 @@ void hanoco(int n1, int n2, int n3, double t, Arr1<double, 2>& x) {
 // A hanging vertex lies in the middle of the larger neighbour's side, across
 // side k or across side k-1; it and the wall's mid-side position are placed on
 // the parabola through that side's three nodes. Without an interior node the
-// centre is the blend of the sides.
+// centre is the mean of the eight positions, or the blend of the sides where
+// the map through the mean folds.
 void nodcor(int nel, Arr2<double, 2, 9>& xnodl) {
     xnodl.fill(0.0);
     Arr1<int, 8> neig;
@@ -116,14 +118,21 @@ void nodcor(int nel, Arr2<double, 2, 9>& xnodl) {
         if (ord(9) > 0) {
             xnodl(c, 9) = cnode.XNOD(c, nod(9));
         } else {
-            // The mean of the eight positions plus 3/8 of the sides' bulges is
-            // the blend of the sides; with straight sides the mean itself.
-            double s = 0.0, bulge = 0.0;
+            double s = 0.0;
             for (int k = 1; k <= 8; ++k) s += xnodl(c, k);
-            for (int k = 1; k <= 4; ++k)
-                bulge += xnodl(c, k + 4) - 0.5 * (xnodl(c, k) + xnodl(c, k % 4 + 1));
-            xnodl(c, 9) = s / 8.0 + 0.375 * bulge;
+            xnodl(c, 9) = s / 8.0;
         }
+    }
+    // Where the sides bulge so far that the map through the mean of the
+    // eight positions folds, the centre is the blend of the sides: that mean
+    // plus 3/8 of the sides' bulges.
+    if (ord(9) <= 0) {
+        double bulge[3] = {};
+        for (int c = 1; c <= 2; ++c)
+            for (int k = 1; k <= 4; ++k)
+                bulge[c] += xnodl(c, k + 4) - 0.5 * (xnodl(c, k) + xnodl(c, k % 4 + 1));
+        if ((bulge[1] != 0.0 || bulge[2] != 0.0) && map_folds(xnodl.data()))
+            for (int c = 1; c <= 2; ++c) xnodl(c, 9) += 0.375 * bulge[c];
     }
     if (nodcor_debug.on(nel)) {
         dbg_ints("NODCOR", "LORDER", ord.data(), 9);

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "fem/shape.hpp"
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
+#include "hpmesh/primitives.hpp"
 #include "hpmesh/spline.hpp"
 #include "hpmesh/tree.hpp"
 #include "records/limits.hpp"
@@ -279,6 +282,138 @@ void side_blend(const Arr2<double, 2, 9>& p, Arr1<double, 2>& x) {
     }
 }
 
+//// the two placements ////
+
+namespace {
+
+bool curved_now = false;
+
+bool any_curved_initial() {
+    for (int e = 1; e <= cinigeo.NINI; ++e)
+        if (curved_initial(e)) return true;
+    return false;
+}
+
+void add_active(std::vector<int>& els, int el) {
+    if (el > 0 && is_active(el) && std::find(els.begin(), els.end(), el) == els.end())
+        els.push_back(el);
+}
+
+void add_neighbours(std::vector<int>& els, int el) {
+    Arr1<int, 8> neig;
+    neigbr(el, neig);
+    for (int k = 1; k <= 8; ++k) add_active(els, neig(k));
+}
+
+// The active elements at or below el.
+void add_leaves(std::vector<int>& els, int el, int depth) {
+    if (is_active(el)) {
+        add_active(els, el);
+        return;
+    }
+    const int son = first_son(el);
+    if (son == 0 || depth > 2 * NEIGBR_DEPTH + 2) return;
+    add_leaves(els, son, depth + 1);
+    add_leaves(els, son + 1, depth + 1);
+}
+
+// The elements whose maps a change of nel enters: the active elements at or
+// below nel, and their neighbours (larger, smaller and constrained ones).
+std::vector<int> around(int nel) {
+    std::vector<int> els;
+    add_leaves(els, nel, 0);
+    const std::size_t own = els.size();
+    for (std::size_t i = 0; i < own; ++i) add_neighbours(els, els[i]);
+    return els;
+}
+
+bool any_fold(const std::vector<int>& els) {
+    return std::any_of(els.begin(), els.end(), element_folds);
+}
+
+void move_node(int node, const Arr1<double, 2>& x) {
+    jset(cnode.XNOD(1, node), x(1));
+    jset(cnode.XNOD(2, node), x(2));
+}
+
+// Puts the nodes on the sides of element nel that are neither constrained
+// nor corners of its initial element where its initial element's geometry
+// puts them: its edge nodes and its vertices.
+void move_side_nodes(int nel) {
+    const MasterBox b = master_box(nel);
+    if (!curved_initial(b.org)) return;
+    const int slot = slot_of(nel);
+    Arr1<double, 2> x;
+    for (int k = 1; k <= 4; ++k) {
+        const int nick = celem.NICK(k + 4, slot);
+        if (nick > 0 && order_of(nick) > 0 && side_point(nel, k, 0.0, x))
+            move_node(node_of(nick), x);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const int nick = celem.NICK(k, slot);
+        if (nick <= 0 || order_of(nick) != 1) continue;
+        // Vertices 1 and 2 end side 1, vertices 4 and 3 side 3.
+        const bool right = k == 2 || k == 3;
+        const double xi = right ? b.x1 : b.x0, eta = k >= 3 ? b.y1 : b.y0;
+        if (std::fabs(xi) == 1.0 && std::fabs(eta) == 1.0) continue;
+        if (side_point(nel, k <= 2 ? 1 : 3, right ? 1.0 : -1.0, x)) move_node(node_of(nick), x);
+    }
+}
+
+}  // namespace
+
+bool curved_placement() {
+    return curved_now;
+}
+
+CurvedPlacement::CurvedPlacement() : was_(curved_now) {
+    curved_now = true;
+}
+
+CurvedPlacement::~CurvedPlacement() {
+    curved_now = was_;
+}
+
+void absent_centre(const Arr2<double, 2, 9>& p, Arr1<double, 2>& x) {
+    if (curved_now) {
+        side_blend(p, x);
+        return;
+    }
+    for (int c = 1; c <= 2; ++c) {
+        double mean = 0.0;
+        for (int k = 1; k <= 4; ++k) mean += 0.25 * p(c, k);
+        x(c) = mean;
+    }
+}
+
+bool element_folds(int nel) {
+    Arr2<double, 2, 9> x;
+    nodcor(nel, x);
+    return map_folds(x.data());
+}
+
+int place_change(int nel, const std::function<int()>& change) {
+    if (curved_now || !any_curved_initial()) return change();
+    MeshTransaction t;
+    int rc = change();
+    if (rc != MESH_DONE || !any_fold(around(nel))) return rc;
+    t.rollback();
+    {
+        CurvedPlacement curved;
+        rc = change();
+        if (rc == MESH_DONE) {
+            // Nodes that earlier changes placed on the sides of an element
+            // that still folds follow the curved placement too.
+            std::vector<int> els = around(nel);
+            for (int el : els)
+                if (element_folds(el)) move_side_nodes(el);
+            return rc;
+        }
+    }
+    // A change the curved placement cannot make is made as first placed.
+    return change();
+}
+
 //// the nodes being made ////
 
 void new_nodes_on(int nel, int i, int kind) {
@@ -288,11 +423,11 @@ void new_nodes_on(int nel, int i, int kind) {
 }
 
 bool new_side_point(double s, Arr1<double, 2>& x) {
-    return cside.ISDNEW >= 1 && side_point(cside.NELNEW, cside.ISDNEW, s, x);
+    return curved_now && cside.ISDNEW >= 1 && side_point(cside.NELNEW, cside.ISDNEW, s, x);
 }
 
 bool new_inner_point(double xi, double eta, Arr1<double, 2>& x) {
-    return cside.ISDNEW == 0 && inner_point(cside.NELNEW, xi, eta, x);
+    return curved_now && cside.ISDNEW == 0 && inner_point(cside.NELNEW, xi, eta, x);
 }
 
 }  // namespace kavren

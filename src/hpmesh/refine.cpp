@@ -34,7 +34,8 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
     if (debug) print_inner_orders(o);
 
     // The father's node positions, an absent edge node at its side's middle,
-    // an absent interior node at the blend of its sides.
+    // an absent interior node at the mean of its vertices (under the curved
+    // placement the blend of its sides).
     Arr2<double, 2, 9> p;
     father_positions(lnodes, p);
 
@@ -43,9 +44,13 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
     if (lnodes(9) < 1) {
         Arr1<int, 4> nv;
         for (int k = 1; k <= 4; ++k) nv(k) = lnodes(k);
-        Arr1<double, 2> at;
-        father_point(p, {0.0, 0.0}, at);
-        rc = genod2_at(at, nv, 1, nodof, uold, unew, icolu);
+        if (curved_placement()) {
+            Arr1<double, 2> at;
+            father_point(p, {0.0, 0.0}, at);
+            rc = genod2_at(at, nv, 1, nodof, uold, unew, icolu);
+        } else {
+            rc = genod2(nv, 1, nodof, uold, unew, icolu);
+        }
     } else {
         // The interior node becomes the centre vertex: it keeps its position
         // and its first dof, the rest of its chain goes to the free-dof list.
@@ -152,12 +157,17 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
         if (debug) dbg_line("BEFORE CALLING GENOD2...");
         Arr1<int, 4> nv;
         for (int k = 1; k <= 4; ++k) nv(k) = fa.lnodes(k);
-        Arr2<double, 2, 9> p;
-        father_positions(fa.lnodes, p);
-        Arr1<double, 2> at;
-        father_point(p, {0.0, 0.0}, at);
-        if (const int rc = genod2_at(at, nv, 1, centre, uold, unew, icolu); rc != MESH_DONE)
-            return rc;
+        int rc = MESH_DONE;
+        if (curved_placement()) {
+            Arr2<double, 2, 9> p;
+            father_positions(fa.lnodes, p);
+            Arr1<double, 2> at;
+            father_point(p, {0.0, 0.0}, at);
+            rc = genod2_at(at, nv, 1, centre, uold, unew, icolu);
+        } else {
+            rc = genod2(nv, 1, centre, uold, unew, icolu);
+        }
+        if (rc != MESH_DONE) return rc;
         if (debug) dbg_line("AFTER GENOD2...");
     } else {
         if (debug) dbg_line("BEFORE CALLING SPLIT2...");
@@ -205,10 +215,12 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
 }  // namespace
 
 int break_element(int nel, double* uold, double* unew, int icolu) {
-    MeshTransaction t;
-    const int rc = break_steps(nel, uold, unew, icolu);
-    if (rc != MESH_DONE) t.rollback();
-    return rc;
+    return place_change(nel, [&] {
+        MeshTransaction t;
+        const int rc = break_steps(nel, uold, unew, icolu);
+        if (rc != MESH_DONE) t.rollback();
+        return rc;
+    });
 }
 
 // The closure: larger neighbours are split first, each into four sons.

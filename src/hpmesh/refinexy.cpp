@@ -163,10 +163,12 @@ int breakxy_steps(int nels, double* uold, double* unew, int icolu) {
 }  // namespace
 
 int breakxy(int nels, double* uold, double* unew, int icolu) {
-    MeshTransaction t;
-    const int rc = breakxy_steps(nels, uold, unew, icolu);
-    if (rc != MESH_DONE) t.rollback();
-    return rc;
+    return place_change(std::abs(nels), [&] {
+        MeshTransaction t;
+        const int rc = breakxy_steps(nels, uold, unew, icolu);
+        if (rc != MESH_DONE) t.rollback();
+        return rc;
+    });
 }
 
 // The closure: a larger neighbour is cut first, in the direction that

@@ -52,8 +52,8 @@ OMEGAYY=(GG*((Y/R)^2))+(G*((X*X)/(R^3)))
 OMEGAXY=((GG*X*Y)/(R*R))-((G*X*Y)/(R^3))
 %
 # Seven solves with h and p steps in turn. ERREST prints the absolute error;
-# the H1 seminorm of u over the ring is 6.0738, so the last H1 line, 0.03738,
-# is 0.62 % of it.
+# the H1 seminorm of u over the ring is 6.0738, so the last H1 line, 0.03645,
+# is 0.60 % of it.
 EXECUTE
 NDIMEN=2
 NRBREAKS=0

@@ -1,8 +1,10 @@
 // Where refinement and enrichment place new nodes: in a ring of elements
-// whose arcs are curve records every node, at any depth and order, lies on
-// the polar grid of the ring, however thin it is, and no element folds; a
-// side between two elements along a curve gets its new nodes on the curve; a
-// straight element keeps the mean of its vertices to the last bit.
+// whose arcs are curve records no element folds, at any depth and order; in
+// a ring thinner than the bulge of its arcs, where the established placement
+// folds, every node lies on the polar grid of the ring; a side between two
+// elements along a curve gets its new nodes on the curve there; an element
+// whose established placement does not fold, straight or curved, keeps it to
+// the last bit.
 #include "hpmesh/placement.hpp"
 
 #include <gtest/gtest.h>
@@ -123,13 +125,19 @@ bool on_grid(double v, double lo, double step, double tol) {
     return std::fabs(k - std::round(k)) * step <= tol;
 }
 
-void expect_on_polar_grid(const std::vector<double>& radii, int ny, int levels) {
+// No element folds, and the nodes of the elements in the rings marked thin
+// (their own nodes, not the constrained ones) lie on the polar grid.
+void expect_on_polar_grid(const std::vector<double>& radii, int ny, int levels,
+                          const std::vector<bool>& thin) {
     const double half = std::ldexp(1.0, -(levels + 1));
+    const int nx = static_cast<int>(radii.size()) - 1;
     for (int nel : active_elements()) {
         const int slot = slot_of(nel);
-        for (int k = 1; k <= 9; ++k) {
+        const auto ring = static_cast<std::size_t>((master_box(nel).org - 1) % nx);
+        for (int k = 1; k <= 9 && thin[ring]; ++k) {
+            // A constrained node lies where its larger element's side has it.
             const int node = node_of(celem.NICK(k, slot));
-            if (node <= 0) continue;
+            if (node <= 0 || order_of(celem.NICK(k, slot)) <= 0) continue;
             const double x = cnode.XNOD(1, node), y = cnode.XNOD(2, node);
             const double r = std::hypot(x, y), t = std::atan2(y, x);
             bool in_ring = false;
@@ -151,67 +159,105 @@ void expect_on_polar_grid(const std::vector<double>& radii, int ny, int levels) 
 // Layers from well above to far below the bulge of their arcs (0.016 for
 // 4 elements over the ring's radian at r = 2), on either side of a curved
 // side between two rings of elements.
-TEST_F(PlacementTest, EveryNodeOfAThinRingLiesOnItsPolarGridAndNoElementFolds) {
+TEST_F(PlacementTest, NoElementFoldsAndTheNodesOfAThinRingLieOnItsPolarGrid) {
     struct Case {
         const char* name;
         std::vector<double> radii;
         int ny, p;
         std::vector<Step> steps;
-        int levels;  // refinements across the ring
+        int levels;              // refinements across the ring
+        std::vector<bool> thin;  // the rings whose nodes lie on the polar grid
     };
     using S = Step;
     const Case cases[] = {
-        {"linear, refined three times", {2, 2 + 2e-6}, 4, 1, {S::refine, S::refine, S::refine}, 3},
-        {"linear, order 2", {2, 2 + 2e-6}, 8, 1, {S::order2}, 0},
-        {"linear, refined, order 8", {2, 2.2}, 4, 1, {S::refine, S::refine, S::order8}, 2},
-        {"linear, edges of order 3", {2, 2 + 2e-4}, 4, 1, {S::edges_only}, 0},
-        {"order 2, refined twice", {2, 2 + 2e-6}, 4, 2, {S::refine, S::refine}, 2},
+        {"linear, refined three times",
+         {2, 2 + 2e-6},
+         4,
+         1,
+         {S::refine, S::refine, S::refine},
+         3,
+         {true}},
+        {"linear, order 2", {2, 2 + 2e-6}, 8, 1, {S::order2}, 0, {true}},
+        {"linear, refined, order 8", {2, 2.2}, 4, 1, {S::refine, S::refine, S::order8}, 2, {false}},
+        {"linear, edges of order 3", {2, 2 + 2e-4}, 4, 1, {S::edges_only}, 0, {true}},
+        {"order 2, refined twice", {2, 2 + 2e-6}, 4, 2, {S::refine, S::refine}, 2, {true}},
         {"order 4, cut in both directions",
          {2, 2 + 2e-5},
          4,
          4,
          {S::refine_y, S::refine_x, S::refine_y},
-         2},
+         2,
+         {true}},
         {"substrate and coating outside",
          {1, 2, 2 + 2e-6},
          4,
          1,
          {S::refine, S::refine, S::order4},
-         2},
-        {"coating inside, order 2", {2 - 2e-6, 2, 3}, 4, 2, {S::refine, S::refine_y}, 2},
+         2,
+         // The substrate's refinement puts the new nodes of the side between
+         // the rings on its chord, which folds nothing; the coating's sons
+         // then take them, on the side they share, as they are.
+         {false, false}},
+        {"coating inside, order 2",
+         {2 - 2e-6, 2, 3},
+         4,
+         2,
+         {S::refine, S::refine_y},
+         2,
+         {true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         reset_database();
         quarter_ring(c.radii, c.ny, c.p);
         for (Step s : c.steps) apply(s);
-        expect_on_polar_grid(c.radii, c.ny, c.levels);
+        expect_on_polar_grid(c.radii, c.ny, c.levels, c.thin);
         EXPECT_EQ(check_database(), std::vector<std::string>{});
     }
 }
 
-// Without an interior node the centre of an element is the blend of its sides.
-TEST_F(PlacementTest, TheCentreWithoutAnInteriorNodeIsTheBlendOfTheSides) {
-    quarter_ring({2, 2.5}, 2, 1);
-    apply(Step::edges_only);
-    Arr2<double, 2, 9> p;
-    nodcor(1, p);
-    ASSERT_EQ(order_of(celem.NICK(9, 1)), 0);
-    for (int c = 1; c <= 2; ++c) {
-        double blend = 0.0;
-        for (int k = 1; k <= 4; ++k) blend += 0.5 * p(c, k + 4) - 0.25 * p(c, k);
-        EXPECT_NEAR(p(c, 9), blend, 1e-14);
+// Without an interior node the centre of an element is the mean of its
+// eight positions, to the last bit, and where the map through that point
+// folds (a layer thinner than the bulge of its arcs), the blend of its sides:
+// the polar point at the middle radius and angle.
+TEST_F(PlacementTest, TheCentreWithoutAnInteriorNodeIsTheMeanOfTheEightUnlessThatFolds) {
+    for (const double outer : {2.5, 2.0 + 2e-4}) {
+        SCOPED_TRACE(outer);
+        reset_database();
+        quarter_ring({2, outer}, 2, 1);
+        apply(Step::edges_only);
+        Arr2<double, 2, 9> p;
+        nodcor(1, p);
+        ASSERT_EQ(order_of(celem.NICK(9, 1)), 0);
+        EXPECT_FALSE(map_folds(p.data()));
+        Arr2<double, 2, 9> mean = p;
+        for (int c = 1; c <= 2; ++c) {
+            double s = 0.0;
+            for (int k = 1; k <= 8; ++k) s += p(c, k);
+            mean(c, 9) = s / 8.0;
+        }
+        if (!map_folds(mean.data())) {
+            EXPECT_EQ(p(1, 9), mean(1, 9));
+            EXPECT_EQ(p(2, 9), mean(2, 9));
+            continue;
+        }
+        ASSERT_LT(outer, 2.1);
+        for (int c = 1; c <= 2; ++c) {
+            double blend = 0.0;
+            for (int k = 1; k <= 4; ++k) blend += 0.5 * p(c, k + 4) - 0.25 * p(c, k);
+            EXPECT_NEAR(p(c, 9), blend, 1e-14);
+        }
+        EXPECT_NEAR(std::hypot(p(1, 9), p(2, 9)), 0.5 * (2.0 + outer), 1e-14);
+        EXPECT_NEAR(std::atan2(p(2, 9), p(1, 9)), T0 + 0.25, 1e-14);
     }
-    // The polar point of the centre: radius 2.25 at the middle angle.
-    EXPECT_NEAR(std::hypot(p(1, 9), p(2, 9)), 2.25, 1e-14);
-    EXPECT_NEAR(std::atan2(p(2, 9), p(1, 9)), T0 + 0.25, 1e-14);
 }
 
 // Two rings of one element each with a curved side between them, the first
 // refined: its sons hang a vertex in the middle of the second one's side, as
-// straight as that element of order 1 is; the vertex the second one's
-// refinement makes there lies on the circle. Enriched, the second one's
-// middle node lies on the circle, and so does the hanging vertex.
+// straight as that element of order 1 is; the second one's refinement, which
+// folds nothing, leaves the vertex there, in the middle of the chord.
+// Enriched instead, the second one's new middle node there, which folds
+// nothing either, is that point too, and the hanging vertex stays on it.
 TEST_F(PlacementTest, AHangingVertexLiesOnItsLargerSideWhoseNewNodesFollowTheCurve) {
     for (bool enriched : {false, true}) {
         SCOPED_TRACE(enriched ? "enriched" : "order 1");
@@ -232,17 +278,14 @@ TEST_F(PlacementTest, AHangingVertexLiesOnItsLargerSideWhoseNewNodesFollowTheCur
         nodcor(2, big);
         EXPECT_EQ(big(1, 8), small(1, 3));
         EXPECT_EQ(big(2, 8), small(2, 3));
-        const double r = std::hypot(small(1, 3), small(2, 3));
-        if (enriched)
-            EXPECT_NEAR(r, 2.5, 1e-14);
-        else
-            EXPECT_NEAR(r, 2.5 * std::cos(0.125), 1e-14);
+        EXPECT_NEAR(std::hypot(small(1, 3), small(2, 3)), 2.5 * std::cos(0.125), 1e-14);
         EXPECT_FALSE(map_folds(small.data()));
         if (enriched) continue;
         ASSERT_EQ(refine(2, uold_flat(), unew_flat(), icolu.ICOLU), MESH_DONE);
         const int made = node_of(celem.NICK(3, slot_of(son)));
         ASSERT_GT(made, 0);
-        EXPECT_NEAR(std::hypot(cnode.XNOD(1, made), cnode.XNOD(2, made)), 2.5, 1e-14);
+        EXPECT_NEAR(std::hypot(cnode.XNOD(1, made), cnode.XNOD(2, made)), 2.5 * std::cos(0.125),
+                    1e-14);
         EXPECT_NEAR(std::atan2(cnode.XNOD(2, made), cnode.XNOD(1, made)), T0 + 0.125, 1e-14);
     }
 }
