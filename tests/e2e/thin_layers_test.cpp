@@ -5,7 +5,9 @@
 // refined into four or two sons and enriched up to order 8. ERREST of u = 1
 // before SOLVE gives the area of the domain the elements make (their sides on
 // the arcs: chords for order 1, the parabolas through three points of the
-// arcs above it), and SOLVE reproduces a linear u.
+// arcs above it), and SOLVE reproduces a linear u. A coating adapted in h and
+// p, or with different orders on the two sides of its layer, solves at every
+// step.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,9 +102,9 @@ std::pair<double, double> span(const Layer& c) {
     }
 }
 
-// The geometry, ERREST of u = 1 before and after the MESH records, then a
-// linear u solved and measured.
-Project layer_project(const Layer& c) {
+// The deck up to the end of GEOMETRY: the domain of c, u imposed on every
+// side.
+std::string layer_geometry(const Layer& c) {
     std::string g = "STANDARD\nHEAT\nGEOMETRY\nNODES\n";
     std::string elements = "ELEMENT\n", lines = "BOUNDARY\n";
     switch (c.domain) {
@@ -127,10 +129,16 @@ Project layer_project(const Layer& c) {
             lines += ring_lines(c, 1, "ONE", false, true) + ring_lines(c, 1, "TWO", true, false);
             break;
     }
+    return g + "END\n" + elements + "END\n" + lines + "END\nEND\n";
+}
+
+// The geometry, ERREST of u = 1 before and after the MESH records, then a
+// linear u solved and measured.
+Project layer_project(const Layer& c) {
     Project p;
     p.files["decks/job.com"] =
-        g + "END\n" + elements + "END\n" + lines +
-        "END\nEND\n%\nOMEGA=1\nOMEGAX=0\nOMEGAY=0\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+        layer_geometry(c) +
+        "%\nOMEGA=1\nOMEGAX=0\nOMEGAY=0\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
         "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nERREST\nMESH\n" +
         c.mesh + "END\nERREST\n%\nOMEGA=1+X+(2*Y)\nOMEGAX=1\nOMEGAY=2\n%\nSOLVE\nERREST\nQUIT\n";
     p.input = "job\n";
@@ -229,6 +237,66 @@ TEST(ThinLayers, RefinedAndEnrichedTheyKeepTheirAreaAndSolveALinearU) {
         EXPECT_LT(l2[2], 1e-7) << show(r);
         EXPECT_LT(mx[2], 1e-7) << show(r);
         EXPECT_LT(h1[2], 1e-5) << show(r);
+    }
+}
+
+// A coating on either side of its substrate, LINEAR or QUADR, adapted in h
+// and p after each solve of u = x^2 y, or with orders that differ on the two
+// sides of the layer (the elements of one region enriched, the other's not),
+// and refined: every solve succeeds, and the adapted meshes gain on the first.
+TEST(ThinLayers, AdaptedOrOfMixedOrdersTheySolveEveryStep) {
+    struct Case {
+        const char* name;
+        Domain domain;
+        bool quadr;
+        double t;
+        std::string steps;  // driver records after the first SOLVE and ERREST
+    };
+    const std::string hhp = "ADAPTH\nSOLVE\nERREST\nADAPTH\nSOLVE\nERREST\nADAPTP\nSOLVE\nERREST\n";
+    const std::string php = "ADAPTP\nSOLVE\nERREST\nADAPTH\nSOLVE\nERREST\nADAPTP\nSOLVE\nERREST\n";
+    // Region ONE holds elements 1..4, region TWO 5..8; `order` for one of them.
+    auto mixed = [](int first, int order, const std::string& then) {
+        std::string s = "MESH\n";
+        for (int e = first; e < first + 4; ++e)
+            s += "ENRICH," + std::to_string(e) + ",ORDER=" + std::to_string(order) + "\n";
+        return s + then + "END\nSOLVE\nERREST\n";
+    };
+    const Case cases[] = {
+        {"outside, linear, 2E-3, h h p", Domain::outside, false, 2e-3, hhp},
+        {"outside, linear, 2E-5, h h p", Domain::outside, false, 2e-5, hhp},
+        {"outside, quadr, 2E-5, h h p", Domain::outside, true, 2e-5, hhp},
+        {"outside, linear, 2E-5, p h p", Domain::outside, false, 2e-5, php},
+        {"inside, linear, 2E-3, h h p", Domain::inside, false, 2e-3, hhp},
+        {"inside, linear, 2E-5, h h p", Domain::inside, false, 2e-5, hhp},
+        {"inside, quadr, 2E-5, p h p", Domain::inside, true, 2e-5, php},
+        {"outside, substrate of order 3", Domain::outside, false, 2e-5, mixed(1, 3, "")},
+        {"outside, coating of order 3, refined", Domain::outside, false, 2e-5,
+         mixed(5, 3, "REFINE,GLOBAL\n")},
+        {"inside, coating of order 4", Domain::inside, true, 2e-5, mixed(5, 4, "")},
+        {"inside, substrate of order 2, refined", Domain::inside, false, 2e-5,
+         mixed(1, 2, "REFINE,GLOBAL\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Layer layer{c.name, c.domain, c.quadr, 4, c.t, "", 4, true};
+        Project p;
+        p.files["decks/job.com"] =
+            layer_geometry(layer) +
+            "%\nOMEGA=X*X*Y\nOMEGAX=2*X*Y\nOMEGAY=X*X\nOMEGAXX=2*Y\nOMEGAYY=0\nOMEGAXY=2*X\n%\n"
+            "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\n" +
+            c.steps + "QUIT\n";
+        p.input = "job\n";
+        auto r = run_kavren(p, 120);
+        ASSERT_EQ(r.status, 0) << show(r);
+        EXPECT_EQ(refused(r), std::vector<std::string>{}) << show(r);
+        const std::vector<double> h1 = listed_values(r, " H1:");
+        // One H1 line for each ERREST, after the first solve and each step.
+        std::size_t measured = 1;
+        for (std::size_t at = c.steps.find("ERREST"); at != std::string::npos;
+             at = c.steps.find("ERREST", at + 1))
+            ++measured;
+        ASSERT_EQ(h1.size(), measured) << show(r);
+        EXPECT_LT(h1.back(), h1.front()) << show(r);
     }
 }
 
