@@ -290,38 +290,50 @@ TEST_F(PlacementTest, AHangingVertexLiesOnItsLargerSideWhoseNewNodesFollowTheCur
     }
 }
 
-// A straight element's new centre and interior nodes are the mean of its
-// vertices, summed in order and divided by 4, as before the sides' blend.
-TEST_F(PlacementTest, AStraightElementKeepsTheMeanOfItsVerticesToTheLastBit) {
-    MeshBuilder b(2, 2);
-    b.map([](double x, double y) {
-        return std::array<double, 2>{0.1 + x + 0.3 * y + 0.07 * x * y, 0.2 * x + y - 0.05 * x * y};
-    });
-    ASSERT_EQ(b.build(), "");
-    keep_initial_geometry();
-    auto mean = [](int nel, int c) {
-        const int slot = slot_of(nel);
-        double s = 0.0;
-        for (int k = 1; k <= 4; ++k) s += cnode.XNOD(c, node_of(celem.NICK(k, slot)));
-        return s / 4.0;
-    };
-    std::vector<std::array<double, 2>> means;
-    for (int nel = 1; nel <= 4; ++nel) means.push_back({mean(nel, 1), mean(nel, 2)});
-    apply(Step::refine);
-    for (int nel = 1; nel <= 4; ++nel) {
-        // The sons' common vertex, the centre.
-        int e1 = 0, e11 = 0;
-        findfs(nel, e1);
-        findfs(e1, e11);
-        const int centre = node_of(celem.NICK(3, slot_of(e11)));
-        EXPECT_EQ(cnode.XNOD(1, centre), means[static_cast<std::size_t>(nel - 1)][0]) << nel;
-        EXPECT_EQ(cnode.XNOD(2, centre), means[static_cast<std::size_t>(nel - 1)][1]) << nel;
-    }
-    apply(Step::order2);
-    for (int nel : active_elements()) {
-        const int node = node_of(celem.NICK(9, slot_of(nel)));
-        EXPECT_EQ(cnode.XNOD(1, node), mean(nel, 1)) << nel;
-        EXPECT_EQ(cnode.XNOD(2, node), mean(nel, 2)) << nel;
+// Where the established placement folds nothing, a straight element and a
+// curved one in a thick ring alike: the new centre of a split and the
+// interior node of an enrichment are the mean of the vertices, summed in
+// order and divided by 4, to the last bit.
+TEST_F(PlacementTest, WhereNothingFoldsTheMeanOfTheVerticesHoldsToTheLastBit) {
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "thick ring" : "straight");
+        reset_database();
+        if (ring) {
+            quarter_ring({2, 2.5, 3}, 2, 1);
+        } else {
+            MeshBuilder b(2, 2);
+            b.map([](double x, double y) {
+                return std::array<double, 2>{0.1 + x + 0.3 * y + 0.07 * x * y,
+                                             0.2 * x + y - 0.05 * x * y};
+            });
+            ASSERT_EQ(b.build(), "");
+            keep_initial_geometry();
+        }
+        auto mean = [](int nel, int c) {
+            const int slot = slot_of(nel);
+            double s = 0.0;
+            for (int k = 1; k <= 4; ++k) s += cnode.XNOD(c, node_of(celem.NICK(k, slot)));
+            return s / 4.0;
+        };
+        std::vector<std::array<double, 2>> means;
+        for (int nel = 1; nel <= 4; ++nel) means.push_back({mean(nel, 1), mean(nel, 2)});
+        apply(Step::refine);
+        for (int nel = 1; nel <= 4; ++nel) {
+            // The sons' common vertex, the centre.
+            int e1 = 0, e11 = 0;
+            findfs(nel, e1);
+            findfs(e1, e11);
+            const int centre = node_of(celem.NICK(3, slot_of(e11)));
+            EXPECT_EQ(cnode.XNOD(1, centre), means[static_cast<std::size_t>(nel - 1)][0]) << nel;
+            EXPECT_EQ(cnode.XNOD(2, centre), means[static_cast<std::size_t>(nel - 1)][1]) << nel;
+        }
+        apply(Step::order2);
+        for (int nel : active_elements()) {
+            const int node = node_of(celem.NICK(9, slot_of(nel)));
+            EXPECT_EQ(cnode.XNOD(1, node), mean(nel, 1)) << nel;
+            EXPECT_EQ(cnode.XNOD(2, node), mean(nel, 2)) << nel;
+            EXPECT_FALSE(element_folds(nel)) << nel;
+        }
     }
 }
 
