@@ -26,7 +26,11 @@ set(KAVREN_SLOW_TESTS
     Storage.RecoveredDataSavedAgainIsAFixedPoint
     SaveScenario.SavingWhatWasRecoveredIsAFixedPoint
     Capacity.ElementSlotsRunOutAndTheLargestMeshSolvesSavesAndRecovers
-    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn)
+    Capacity.DegreesOfFreedomRunOutAndTheRunGoesOn
+    # Sixteen runs of the program, 16 s together in an idle sanitizer run.
+    ThinLayers.RefinedAndEnrichedTheyKeepTheirAreaAndSolveALinearU
+    # Eleven runs of up to four solves, 4 s together in an idle release run.
+    ThinLayers.AdaptedOrOfMixedOrdersTheySolveEveryStep)
 # A history replay checked against a fresh run of its lines, at four cuts of
 # every deck of the replay oracle: ten runs of the program a case,
 # 9 to 18 s each in a loaded sanitizer run (storage, which saves and recovers

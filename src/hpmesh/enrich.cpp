@@ -7,6 +7,7 @@
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/tree.hpp"
 #include "records/limits.hpp"
@@ -113,8 +114,9 @@ int set_wall_edge(const Wall& w, int m, double* uold, double* unew, int icolu) {
         return rc;
     }
     if (m < 2) return MESH_DONE;
-    // The larger side is interior: its new node lies at its middle.
-    jset(cside.KIND, 0);
+    // The larger side is interior: its new node lies at its middle, or where
+    // its initial element's geometry puts it.
+    new_nodes_on(w.nb, w.is, 0);
     const int a = node_of(celem.NICK(w.is, w.nbslot));
     const int b = node_of(celem.NICK(w.is % 4 + 1, w.nbslot));
     int nodof = 0;
@@ -171,7 +173,10 @@ int neighbour_interiors(const Element& e, int i) {
     return m;
 }
 
-// The interior node: set to order m (deleted below 2, made when absent).
+// The interior node: set to order m (deleted below 2, made when absent: at
+// the mean of the vertices; under the curved placement where the element's
+// initial element puts its centre when that has a curved side, else at the
+// blend of the element's sides as they now stand).
 int set_interior(Element& e, int m, double* uold, double* unew, int icolu) {
     if (e.lnod(9) > 0) {
         if (m < 2) {
@@ -185,8 +190,17 @@ int set_interior(Element& e, int m, double* uold, double* unew, int icolu) {
         return rc;
     }
     if (m < 2) return MESH_DONE;
+    Arr1<double, 2> at;
+    if (!curved_placement()) {
+        for (int c = 1; c <= 2; ++c)
+            at(c) = (e.vpos(c, 1) + e.vpos(c, 2) + e.vpos(c, 3) + e.vpos(c, 4)) / 4.0;
+    } else if (!inner_point(e.nel, 0.0, 0.0, at)) {
+        Arr2<double, 2, 9> p;
+        nodcor(e.nel, p);
+        side_blend(p, at);
+    }
     int nodof = 0;
-    const int rc = genod2_at(e.vpos, m, nodof, uold, unew, icolu);
+    const int rc = genod2_at(at, e.vnode, m, nodof, uold, unew, icolu);
     if (rc == MESH_DONE) set_nick(e.slot, 9, nodof);
     return rc;
 }
@@ -220,7 +234,7 @@ int enrich_code(int nel, int nordsc, double* uold, double* unew, int icolu, bool
     }
     for (int i = 1; i <= 4; ++i) {
         if (e.lord(i + 4) < 0) continue;
-        jset(cside.KIND, e.kinds(i));
+        new_nodes_on(e.nel, i, e.kinds(i));
         if (e.neig(i) != 0) norder(i + 4) = std::max(norder(i + 4), neighbour_interiors(e, i));
         const int m = norder(i + 4);
         if (const int rc = set_own_edge(e, i, m, uold, unew, icolu); rc != MESH_DONE) return rc;
@@ -248,7 +262,7 @@ int enrichol_steps(int nel, int n, double* uold, double* unew, int icolu) {
     // Edges at n or above stay: the uniform enrichment never lowers an edge.
     for (int i = 1; i <= 4; ++i) {
         if (e.lord(i + 4) < 0 || e.lord(i + 4) >= n) continue;
-        jset(cside.KIND, e.kinds(i));
+        new_nodes_on(e.nel, i, e.kinds(i));
         if (const int rc = set_own_edge(e, i, n, uold, unew, icolu); rc != MESH_DONE) return rc;
         update_neighbours(e, i, n);
     }
@@ -283,7 +297,7 @@ int unrich_steps(int nel, int n, double* uold, double* unew, int icolu) {
 template <typename Steps>
 int as_one_change(const char* action, int nel, bool report, Steps steps) {
     MeshTransaction t;
-    const int rc = steps();
+    const int rc = place_change(nel, steps);
     if (rc != MESH_DONE) {
         t.rollback();
         if (report) mesh_refused(action, nel, rc);

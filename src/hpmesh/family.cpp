@@ -7,6 +7,7 @@
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/tree.hpp"
 #include "records/limits.hpp"
@@ -122,15 +123,21 @@ int take_family(int father, int ixy) {
 
 void father_positions(const Arr1<int, 9>& lnodes, Arr2<double, 2, 9>& p) {
     for (int c = 1; c <= 2; ++c) {
-        double mean = 0.0;
-        for (int k = 1; k <= 4; ++k) {
-            p(c, k) = cnode.XNOD(c, lnodes(k));
-            mean += 0.25 * p(c, k);
-        }
+        for (int k = 1; k <= 4; ++k) p(c, k) = cnode.XNOD(c, lnodes(k));
         for (int k = 5; k <= 8; ++k)
             p(c, k) = lnodes(k) > 0 ? cnode.XNOD(c, lnodes(k))
                                     : 0.5 * (p(c, k - 4) + p(c, (k - 4) % 4 + 1));
-        p(c, 9) = lnodes(9) > 0 ? cnode.XNOD(c, lnodes(9)) : mean;
+    }
+    Arr1<double, 2> centre;
+    absent_centre(p, centre);
+    for (int c = 1; c <= 2; ++c) p(c, 9) = lnodes(9) > 0 ? cnode.XNOD(c, lnodes(9)) : centre(c);
+}
+
+void father_point(const Arr2<double, 2, 9>& p, const double (&xsi)[2], Arr1<double, 2>& x) {
+    if (new_inner_point(xsi[0], xsi[1], x)) return;
+    for (int c = 1; c <= 2; ++c) {
+        x(c) = 0.0;
+        for (int k = 1; k <= 9; ++k) x(c) += p(c, k) * funsh2(k, xsi[0], xsi[1]);
     }
 }
 
@@ -148,14 +155,10 @@ int make_inner_node(const Arr2<double, 2, 9>& p, const double (&xsi)[2], int ord
                     int& nick) {
     int node = 0;
     if (const int rc = take_node(ndof, node); rc != MESH_DONE) return rc;
-    double x = 0.0, y = 0.0;
-    for (int k = 1; k <= 9; ++k) {
-        const double f = funsh2(k, xsi[0], xsi[1]);
-        x += p(1, k) * f;
-        y += p(2, k) * f;
-    }
-    jset(cnode.XNOD(1, node), x);
-    jset(cnode.XNOD(2, node), y);
+    Arr1<double, 2> x;
+    father_point(p, xsi, x);
+    jset(cnode.XNOD(1, node), x(1));
+    jset(cnode.XNOD(2, node), x(2));
     nick = node * 100 + order;
     return MESH_DONE;
 }

@@ -52,8 +52,14 @@ int check_new_families(int nel, int nfam, int addx, int addy);
 int take_family(int father, int ixy);
 // Positions of the father's nine local nodes: its nodes' coordinates, an
 // absent edge node at the middle of its side's vertices, an absent interior
-// node at the mean of the four vertices.
+// node at absent_centre (the mean of its vertices, or under the curved
+// placement the blend of its sides).
 void father_positions(const Arr1<int, 9>& lnodes, Arr2<double, 2, 9>& p);
+// x := the point at master point xsi of the father being split (cside's
+// element, inside): where its initial element's geometry puts it when that
+// has a curved side (new_inner_point), else the image of xsi under the
+// father's nine-node map of positions p.
+void father_point(const Arr2<double, 2, 9>& p, const double (&xsi)[2], Arr1<double, 2>& x);
 
 // The orders of a split's inner nodes, each at least 1: cent of the sons'
 // interiors (the father's interior), x of an inner line parallel to sides 1
@@ -64,8 +70,8 @@ struct InnerOrders {
 };
 InnerOrders inner_orders(const Arr1<int, 9>& lorder);
 // Takes a node of ndof dofs (no values written) at the master point xsi of
-// the father whose node positions are p (father_positions); nick := its
-// nickname for order. A result code of journal.hpp.
+// the father whose node positions are p (father_positions), placed by
+// father_point; nick := its nickname for order. A result code of journal.hpp.
 int make_inner_node(const Arr2<double, 2, 9>& p, const double (&xsi)[2], int order, int ndof,
                     int& nick);
 // Debug prints of the split under "SPLIT2": the orders, and the father's

@@ -6,6 +6,7 @@
 
 #include "control/messages.hpp"
 #include "control/utility.hpp"
+#include "fem/shape.hpp"
 #include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/spline.hpp"
 #include "hpmesh/tree.hpp"
@@ -47,7 +48,9 @@ void hanoco(int n1, int n2, int n3, double t, Arr1<double, 2>& x) {
 
 // A hanging vertex lies in the middle of the larger neighbour's side, across
 // side k or across side k-1; it and the wall's mid-side position are placed on
-// the parabola through that side's three nodes.
+// the parabola through that side's three nodes. Without an interior node the
+// centre is the mean of the eight positions, or the blend of the sides where
+// the map through the mean folds.
 void nodcor(int nel, Arr2<double, 2, 9>& xnodl) {
     xnodl.fill(0.0);
     Arr1<int, 8> neig;
@@ -114,6 +117,17 @@ void nodcor(int nel, Arr2<double, 2, 9>& xnodl) {
             xnodl(c, 9) = s / 8.0;
         }
     }
+    // Where the sides bulge so far that the map through the mean of the
+    // eight positions folds, the centre is the blend of the sides: that mean
+    // plus 3/8 of the sides' bulges.
+    if (ord(9) <= 0) {
+        double bulge[3] = {};
+        for (int c = 1; c <= 2; ++c)
+            for (int k = 1; k <= 4; ++k)
+                bulge[c] += xnodl(c, k + 4) - 0.5 * (xnodl(c, k) + xnodl(c, k % 4 + 1));
+        if ((bulge[1] != 0.0 || bulge[2] != 0.0) && map_folds(xnodl.data()))
+            for (int c = 1; c <= 2; ++c) xnodl(c, 9) += 0.375 * bulge[c];
+    }
     if (nodcor_debug.on(nel)) {
         dbg_ints("NODCOR", "LORDER", ord.data(), 9);
         dbg_block("NODCOR", "XNODL", xnodl.data(), 2, 2, 9);
@@ -136,21 +150,11 @@ double ellipse_angle(double dx, double dy, double a, double b) {
 // spline_middle). A record whose set-up fails (only a damaged
 // one can) gives the chord midpoint after one warning line.
 void spline_point(int c, int n1, int n2, int nnew) {
-    const int ip = cgeomtyp.IPGEOM(c), n = cgeomtyp.NPGEOM(c);
     const double x1p = cnode.XNOD(1, n1), y1p = cnode.XNOD(2, n1);
     const double x2p = cnode.XNOD(1, n2), y2p = cnode.XNOD(2, n2);
     SplineColumns pts, coef;
-    int status = -1, kord = 0;
-    double tlen = 0.0;
-    if (n >= 2 && n <= MAXSPLUSE && ip >= 1 && ip + 2 * n <= MAXGEOM) {
-        for (int i = 1; i <= n; ++i) {
-            pts(i) = cgeomtyp.GEOM(ip + 2 * i - 1);
-            pts(MAXSPLPT + i) = cgeomtyp.GEOM(ip + 2 * i);
-        }
-        kord = static_cast<int>(cgeomtyp.GEOM(ip));
-        status = prepare(n, kord, tlen, pts, coef);
-    }
-    if (status != 0) {
+    int n = 0, kord = 0;
+    if (prepare_curve(c, n, kord, pts, coef) != 0) {
         write_terminal(" *** SPLINE CURVE " + std::to_string(c) +
                        " CANNOT BE SET UP: THE NEW NODE IS PUT ON THE CHORD");
         cnode.XNOD(1, nnew) = 0.5 * (x1p + x2p);
@@ -229,18 +233,21 @@ void reproj(int s1, int s2, int s3, int s4) {
     const int slots[5] = {0, s1, s2, s3, s4};
     auto nick = [&](int son, int k) { return celem.NICK(k, slots[son]); };
     auto xy = [](int node, int c) { return cnode.XNOD(c, node); };
-    double mid[5][3] = {};
+    double mid[5][3] = {}, ends[5][3] = {};
     double centre[3] = {};
+    // The centre is the blend of the father's sides: the mean of the four
+    // middles plus a quarter of the sides' bulges.
     for (int k = 1; k <= 4; ++k) {
         const int kp = k % 4 + 1;
         const int m = node_of(nick(k, kp));
         for (int c = 1; c <= 2; ++c) {
-            mid[k][c] = nick(k, kp) > 0
-                            ? xy(m, c)
-                            : 0.5 * (xy(node_of(nick(k, k)), c) + xy(node_of(nick(kp, kp)), c));
+            ends[k][c] = 0.5 * (xy(node_of(nick(k, k)), c) + xy(node_of(nick(kp, kp)), c));
+            mid[k][c] = nick(k, kp) > 0 ? xy(m, c) : ends[k][c];
             centre[c] += 0.25 * mid[k][c];
         }
     }
+    for (int k = 1; k <= 4; ++k)
+        for (int c = 1; c <= 2; ++c) centre[c] += 0.25 * (mid[k][c] - ends[k][c]);
     const int cnode_id = node_of(nick(1, 3));
     for (int c = 1; c <= 2; ++c) cnode.XNOD(c, cnode_id) = centre[c];
     for (int k = 1; k <= 4; ++k) {

@@ -9,6 +9,7 @@
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/tree.hpp"
 #include "records/control.hpp"
 #include "records/fem.hpp"
@@ -148,8 +149,12 @@ int genod1_between(int n1, int n2, const Arr1<double, 2>& p1, const Arr1<double,
     int node = 0;
     int rc = take_free_node(node);
     if (rc == MESH_DONE) {
-        if (!place_on_curve(n1, n2, node))
-            place(node, 0.5 * (p1(1) + p2(1)), 0.5 * (p1(2) + p2(2)));
+        Arr1<double, 2> x;
+        if (!place_on_curve(n1, n2, node)) {
+            if (!new_side_point(0.0, x))
+                for (int c = 1; c <= 2; ++c) x(c) = 0.5 * (p1(c) + p2(c));
+            place(node, x(1), x(2));
+        }
         rc = finish_new_node(node, chain_length(iord, 1), iord, nodof, uold, unew, icolu,
                              [&](double* val, const double* u) { user1(n1, n2, iord, val, u); });
     }
@@ -158,37 +163,26 @@ int genod1_between(int n1, int n2, const Arr1<double, 2>& p1, const Arr1<double,
 }
 
 int genod2(const Arr1<int, 4>& nv, int iord, int& nodof, double* uold, double* unew, int icolu) {
-    MeshTransaction t;
-    int node = 0;
-    int rc = take_free_node(node);
-    if (rc == MESH_DONE) {
-        double x = 0.0, y = 0.0;
-        for (int k = 1; k <= 4; ++k) {
-            x += cnode.XNOD(1, nv(k));
-            y += cnode.XNOD(2, nv(k));
-        }
-        place(node, x / 4.0, y / 4.0);
-        rc = finish_new_node(node, chain_length(iord, 2), iord, nodof, uold, unew, icolu,
-                             [&](double* val, const double* u) { user2(nv, iord, val, u); });
+    Arr1<double, 2> at;
+    for (int c = 1; c <= 2; ++c) {
+        double sum = 0.0;
+        for (int k = 1; k <= 4; ++k) sum += cnode.XNOD(c, nv(k));
+        at(c) = sum / 4.0;
     }
-    if (rc != MESH_DONE) t.rollback();
-    return rc;
+    return genod2_at(at, nv, iord, nodof, uold, unew, icolu);
 }
 
-int genod2_at(const Arr2<double, 2, 4>& pos, int iord, int& nodof, double* uold, double* unew,
-              int icolu) {
-    assert(iord >= 2);
+int genod2_at(const Arr1<double, 2>& at, const Arr1<int, 4>& nv, int iord, int& nodof, double* uold,
+              double* unew, int icolu) {
+    // A vertex takes the mean of the four vertices' values.
+    assert(iord >= 2 || (nv(1) > 0 && nv(2) > 0 && nv(3) > 0 && nv(4) > 0));
     MeshTransaction t;
     int node = 0;
     int rc = take_free_node(node);
     if (rc == MESH_DONE) {
-        place(node, (pos(1, 1) + pos(1, 2) + pos(1, 3) + pos(1, 4)) / 4.0,
-              (pos(2, 1) + pos(2, 2) + pos(2, 3) + pos(2, 4)) / 4.0);
-        const int n = chain_length(iord, 2);
-        rc = finish_new_node(node, n, iord, nodof, uold, unew, icolu,
-                             [n](double* val, const double*) {
-                                 for (int i = 0; i < n; ++i) val[i] = 0.0;
-                             });
+        place(node, at(1), at(2));
+        rc = finish_new_node(node, chain_length(iord, 2), iord, nodof, uold, unew, icolu,
+                             [&](double* val, const double* u) { user2(nv, iord, val, u); });
     }
     if (rc != MESH_DONE) t.rollback();
     return rc;
@@ -280,9 +274,12 @@ int split1(int node, int n1, int n2, int& nodof, int& nodof1, int& nodof2, doubl
 
     // Straight sides: the points at -1/2 and +1/2 of the parabola through
     // n1 (-1), node (0) and n2 (+1).
-    const bool curved = place_on_curve(n1, node, new1);
-    if (curved) {
+    Arr1<double, 2> x1, x2;
+    if (place_on_curve(n1, node, new1)) {
         place_on_curve(node, n2, new2);
+    } else if (new_side_point(-0.5, x1) && new_side_point(0.5, x2)) {
+        place(new1, x1(1), x1(2));
+        place(new2, x2(1), x2(2));
     } else {
         double p[2][3];
         for (int c = 1; c <= 2; ++c) {

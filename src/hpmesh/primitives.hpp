@@ -42,7 +42,9 @@ void mesh_changed();
 
 // A new node between nodes n1 and n2: a vertex (iord 1, value the mean of
 // the two ends) or an edge node of order iord (values 0), on the curve of
-// boundary KIND when it has one, else at the midpoint. nodof := node*100+iord.
+// boundary KIND when it has one, else where the side of cside's element puts
+// it (new_side_point, in an initial element with a curved side), else at the
+// midpoint. nodof := node*100+iord.
 int genod1(int n1, int n2, int iord, int& nodof, double* uold, double* unew, int icolu);
 // genod1 for an edge node (iord >= 2) whose ends are given by position: p1
 // and p2 stand for ends without a node (0), as a hanging vertex whose larger
@@ -52,17 +54,20 @@ int genod1_between(int n1, int n2, const Arr1<double, 2>& p1, const Arr1<double,
 // A new node at the mean of the four vertex nodes nv: a vertex (iord 1, value
 // the mean of the four) or an interior node of order iord (values 0).
 int genod2(const Arr1<int, 4>& nv, int iord, int& nodof, double* uold, double* unew, int icolu);
-// genod2 for an interior node (iord >= 2) at the mean of four positions.
-int genod2_at(const Arr2<double, 2, 4>& pos, int iord, int& nodof, double* uold, double* unew,
-              int icolu);
+// genod2 at the position at, which the caller takes from the element's
+// geometry; for an interior node (iord >= 2) nv may hold 0 for a vertex that
+// hangs.
+int genod2_at(const Arr1<double, 2>& at, const Arr1<int, 4>& nv, int iord, int& nodof, double* uold,
+              double* unew, int icolu);
 // Sets the order of node to iord (ntype 1 edge node, 2 interior node; iord at
 // least 2), keeping the coefficients the new order holds and giving new ones
 // 0. nodof := node*100+iord, left untouched when the dof count stays.
 int modnod(int node, int iord, int ntype, int& nodof, double* uold, double* unew, int icolu);
 // Splits edge node of the side n1-n2 (n1 the end where the side's coordinate
 // is -1): node becomes the vertex in the middle (nodof), two new edge nodes
-// of the same order take the halves n1-node (nodof1) and node-n2 (nodof2);
-// the values reproduce the edge function exactly.
+// of the same order take the halves n1-node (nodof1) and node-n2 (nodof2),
+// placed as genod1 places a node; the values reproduce the edge function
+// exactly.
 int split1(int node, int n1, int n2, int& nodof, int& nodof1, int& nodof2, double* uold,
            double* unew, int icolu);
 // Returns node and its chain to the heads of the free lists (the system's

@@ -6,6 +6,7 @@
 #include "hpmesh/family.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/transfer.hpp"
 #include "hpmesh/tree.hpp"
@@ -33,7 +34,8 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
     if (debug) print_inner_orders(o);
 
     // The father's node positions, an absent edge node at its side's middle,
-    // an absent interior node at the mean of the vertices.
+    // an absent interior node at the mean of its vertices (under the curved
+    // placement the blend of its sides).
     Arr2<double, 2, 9> p;
     father_positions(lnodes, p);
 
@@ -42,7 +44,13 @@ int split2(const Arr1<int, 9>& lnodes, const Arr1<int, 9>& lorder, Arr1<int, 8>&
     if (lnodes(9) < 1) {
         Arr1<int, 4> nv;
         for (int k = 1; k <= 4; ++k) nv(k) = lnodes(k);
-        rc = genod2(nv, 1, nodof, uold, unew, icolu);
+        if (curved_placement()) {
+            Arr1<double, 2> at;
+            father_point(p, {0.0, 0.0}, at);
+            rc = genod2_at(at, nv, 1, nodof, uold, unew, icolu);
+        } else {
+            rc = genod2(nv, 1, nodof, uold, unew, icolu);
+        }
     } else {
         // The interior node becomes the centre vertex: it keeps its position
         // and its first dof, the rest of its chain goes to the free-dof list.
@@ -142,12 +150,24 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
         jset(celem.NICK(k, nsons(k)), fa.lnodes(k) * 100 + 1);
     }
 
+    // The centre and the inner nodes lie inside the father.
+    new_nodes_on(nel, 0, 0);
     int centre = 0;
     if (fa.lordmax == 1) {
         if (debug) dbg_line("BEFORE CALLING GENOD2...");
         Arr1<int, 4> nv;
         for (int k = 1; k <= 4; ++k) nv(k) = fa.lnodes(k);
-        if (const int rc = genod2(nv, 1, centre, uold, unew, icolu); rc != MESH_DONE) return rc;
+        int rc = MESH_DONE;
+        if (curved_placement()) {
+            Arr2<double, 2, 9> p;
+            father_positions(fa.lnodes, p);
+            Arr1<double, 2> at;
+            father_point(p, {0.0, 0.0}, at);
+            rc = genod2_at(at, nv, 1, centre, uold, unew, icolu);
+        } else {
+            rc = genod2(nv, 1, centre, uold, unew, icolu);
+        }
+        if (rc != MESH_DONE) return rc;
         if (debug) dbg_line("AFTER GENOD2...");
     } else {
         if (debug) dbg_line("BEFORE CALLING SPLIT2...");
@@ -170,7 +190,7 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
     if (dialogs) nickname_dialog("BREAK", "CHECK NICKNAMES AFTER SPLITTING CENTRAL NODE:");
 
     for (int i = 1; i <= 4; ++i) {
-        jset(cside.KIND, kinds(i));
+        new_nodes_on(nel, i, kinds(i));
         if (const int rc = split_father_side(i, fa.neig, fa.nside, fa.lnodes, fa.lorder, nsons(i),
                                              nsons(i % 4 + 1), uold, unew, icolu, debug);
             rc != MESH_DONE)
@@ -195,10 +215,12 @@ int break_steps(int nel, double* uold, double* unew, int icolu) {
 }  // namespace
 
 int break_element(int nel, double* uold, double* unew, int icolu) {
-    MeshTransaction t;
-    const int rc = break_steps(nel, uold, unew, icolu);
-    if (rc != MESH_DONE) t.rollback();
-    return rc;
+    return place_change(nel, [&] {
+        MeshTransaction t;
+        const int rc = break_steps(nel, uold, unew, icolu);
+        if (rc != MESH_DONE) t.rollback();
+        return rc;
+    });
 }
 
 // The closure: larger neighbours are split first, each into four sons.

@@ -7,6 +7,7 @@
 #include "hpmesh/family.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/transfer.hpp"
 #include "hpmesh/tree.hpp"
@@ -106,6 +107,8 @@ int breakxy_steps(int nels, double* uold, double* unew, int icolu) {
         for (int k : KEPT[ixy - 1][s]) jset(celem.NICK(k, s == 0 ? s1 : s2), fa.nick(k));
 
     if (fa.lordmax != 1) {
+        // The inner nodes lie inside the father.
+        new_nodes_on(nel, 0, 0);
         int nf1 = 0, nf2 = 0, nf3 = 0;
         if (const int rc = split2xy(fa.lnodes, fa.lorder, ixy, nf1, nf2, nf3); rc != MESH_DONE)
             return rc;
@@ -129,7 +132,7 @@ int breakxy_steps(int nels, double* uold, double* unew, int icolu) {
     for (int i : halved[ixy - 1]) {
         const int k1 = i <= 2 ? s1 : s2;
         const int k2 = i <= 2 ? s2 : s1;
-        jset(cside.KIND, kinds(i));
+        new_nodes_on(nel, i, kinds(i));
         if (const int rc = split_father_side(i, fa.neig, fa.nside, fa.lnodes, fa.lorder, k1, k2,
                                              uold, unew, icolu, debug);
             rc != MESH_DONE)
@@ -160,10 +163,12 @@ int breakxy_steps(int nels, double* uold, double* unew, int icolu) {
 }  // namespace
 
 int breakxy(int nels, double* uold, double* unew, int icolu) {
-    MeshTransaction t;
-    const int rc = breakxy_steps(nels, uold, unew, icolu);
-    if (rc != MESH_DONE) t.rollback();
-    return rc;
+    return place_change(std::abs(nels), [&] {
+        MeshTransaction t;
+        const int rc = breakxy_steps(nels, uold, unew, icolu);
+        if (rc != MESH_DONE) t.rollback();
+        return rc;
+    });
 }
 
 // The closure: a larger neighbour is cut first, in the direction that

@@ -447,6 +447,20 @@ void fspoint(int n, const SplineColumns& pts, double xa, double ya, double xb, d
     ib = nearest(xb, yb);
 }
 
+int prepare_curve(int c, int& n, int& kord, SplineColumns& pts, SplineColumns& coef) {
+    if (c < 1 || c > MAXCURV) return -1;
+    const int ip = cgeomtyp.IPGEOM(c);
+    n = cgeomtyp.NPGEOM(c);
+    if (n < 2 || n > MAXSPLUSE || ip < 1 || ip + 2 * n > MAXGEOM) return -1;
+    for (int i = 1; i <= n; ++i) {
+        pts(i) = cgeomtyp.GEOM(ip + 2 * i - 1);
+        pts(MAXSPLPT + i) = cgeomtyp.GEOM(ip + 2 * i);
+    }
+    kord = static_cast<int>(cgeomtyp.GEOM(ip));
+    double tlen = 0.0;
+    return prepare(n, kord, tlen, pts, coef);
+}
+
 void spline_middle(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
                    double ya, double xb, double yb, double& x, double& y) {
     int ia = 0, ib = 0;
@@ -461,6 +475,21 @@ void spline_middle(int n, int k, const SplineColumns& pts, const SplineColumns& 
         t += 0.5 * len;
         if (t > len) t -= len;
     }
+    bspline(n, k, t, x, y, coef);
+}
+
+void spline_between(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
+                    double ya, double xb, double yb, double f, double& x, double& y) {
+    int ia = 0, ib = 0;
+    fspoint(n, pts, xa, ya, xb, yb, ia, ib);
+    const double ta = pspline(n, k, ia, pts, xa, ya, coef);
+    double tb = pspline(n, k, ib, pts, xb, yb, coef);
+    // Across the seam of a closed curve where that way is the shorter.
+    const double len = x1.U(n);
+    if (spline_closed(n, pts) && std::fabs(ta - tb) > 0.5 * len) tb += tb > ta ? -len : len;
+    double t = ta + f * (tb - ta);
+    if (t < 0.0) t += len;
+    if (t > len) t -= len;
     bspline(n, k, t, x, y, coef);
 }
 

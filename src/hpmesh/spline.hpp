@@ -47,6 +47,17 @@ void fspoint(int n, const SplineColumns& pts, double xa, double ya, double xb, d
 void spline_middle(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
                    double ya, double xb, double yb, double& x, double& y);
 
+// (x, y) := the point of the curve last prepared at the fraction f of the
+// parameter from its point (xa, ya) to its point (xb, yb), the shorter way
+// round a closed curve, as spline_middle takes it.
+void spline_between(int n, int k, const SplineColumns& pts, const SplineColumns& coef, double xa,
+                    double ya, double xb, double yb, double f, double& x, double& y);
+
+// Sets up the spline of curve record c (a type-2 curve of cgeomtyp): its n
+// points, its order kord and its coefficients. Returns 0, or non-zero for a
+// record that holds no spline that can be set up (only a damaged one can).
+int prepare_curve(int c, int& n, int& kord, SplineColumns& pts, SplineColumns& coef);
+
 // The B-spline of order k on the knots X(1) k times, xint(1..m-k), X(m) k
 // times that takes the values f(i) at x(i), i = 1..m: its coefficients c(1..m)
 // and, in knots(1..m+k), the full knot vector. Returns the error code (also

@@ -9,6 +9,7 @@
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/mesh_debug.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/tree.hpp"
 #include "records/fem.hpp"
@@ -204,7 +205,7 @@ int raise_half_edge(int son, int slot, int i, int m, double* uold, double* unew,
     neigbr(son, neig);
     Arr1<int, 4> kinds;
     side_boundary_numbers(son, neig, kinds);
-    jset(cside.KIND, kinds(i));
+    new_nodes_on(son, i, kinds(i));
     const int nick = celem.NICK(i + 4, slot);
     int nodof = nick;
     int rc = MESH_DONE;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -14,6 +15,7 @@
 #include "control/messages.hpp"
 #include "control/reader.hpp"
 #include "control/utility.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/primitives.hpp"
 #include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
@@ -252,6 +254,54 @@ void renumber_generated(int e, int r) {
             cprofi.IPSIDE(p) = s > 0 ? shifted_side(s, r) : -shifted_side(-s, r);
 }
 
+// The sides between two elements that run along a curve record, in
+// cinigeo.ICURVS: a side is on curve code c when each of its nodes (both
+// ends, and its middle node where it has one) carries c in one of its grid
+// slots, in whichever region, so that the sides where two regions meet take
+// the curve of either (a node merged at BOUNDARY's END has the slots of
+// both), and lies on that curve within 1E-3 of the side's length (a node
+// command may have moved it off since). Of two such codes (each region's
+// record of one curve) the first stored is taken, by both elements.
+void interior_side_curves() {
+    const int nn = ccon.NNODG;
+    std::vector<std::vector<int>> codes(static_cast<std::size_t>(nn) + 1);
+    for (int r = 1; r <= MAXREG; ++r)
+        for (int s = cnodet.IHEAD(r), k = 0; s != 0 && k < MAXGNOD; s = cnodet.NEXTG(s), ++k) {
+            const int n = cnodet.NODG(s);
+            if (n >= 1 && n <= nn && cnodet.ICURV(s) != 0)
+                codes[static_cast<std::size_t>(n)].push_back(cnodet.ICURV(s));
+        }
+    auto carries = [&codes, nn](int n, int c) {
+        if (n < 1 || n > nn) return false;
+        const std::vector<int>& v = codes[static_cast<std::size_t>(n)];
+        return std::find(v.begin(), v.end(), c) != v.end();
+    };
+    for (int e = 1; e <= cdata.NRELIN; ++e)
+        for (int k = 1; k <= 4; ++k) {
+            if (cneig.NEIG(k, e) <= 0) continue;
+            const int a = node_of(celem.NICK(k, e)), b = node_of(celem.NICK(k % 4 + 1, e));
+            const int m = node_of(celem.NICK(k + 4, e));
+            if (a < 1 || a > nn) continue;
+            auto at = [](int n) {
+                Arr1<double, 2> p;
+                p(1) = cnode.XNOD(1, n);
+                p(2) = cnode.XNOD(2, n);
+                return p;
+            };
+            const double tol = 1e-3 * std::hypot(cnode.XNOD(1, b) - cnode.XNOD(1, a),
+                                                 cnode.XNOD(2, b) - cnode.XNOD(2, a));
+            int best = 0;
+            for (int c : codes[static_cast<std::size_t>(a)]) {
+                if (!carries(b, c) || (m > 0 && !carries(m, c)) || (best != 0 && c >= best))
+                    continue;
+                if (on_curve(c, at(a), tol) && on_curve(c, at(b), tol) &&
+                    (m <= 0 || on_curve(c, at(m), tol)))
+                    best = c;
+            }
+            cinigeo.ICURVS(k, e) = best;
+        }
+}
+
 }  // namespace
 
 //// hand-over of the generated mesh ////
@@ -335,6 +385,8 @@ int transit() {
         cnode.XNOD(1, n) = cnodet.XGEN(n);
         cnode.XNOD(2, n) = cnodet.YGEN(n);
     }
+    keep_initial_geometry();
+    interior_side_curves();
     cmshst.INOMSH = 0;
     return HANDED_OVER;
 }
@@ -497,6 +549,8 @@ int logrid() {
         }
         for (int k = 5; k <= 9; ++k) celem.NICK(k, e) = 0;
     }
+    // A file names no curves: its sides refine straight.
+    keep_initial_geometry();
     cmshst.INOMSH = 0;
     return 0;
 }

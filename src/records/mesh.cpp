@@ -18,6 +18,7 @@ Ceqsys ceqsys;
 Csymet csymet;
 Cdec cdec;
 Cside cside;
+Cinigeo cinigeo;
 
 Cnodet cnodet;
 Ccon ccon;

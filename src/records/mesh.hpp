@@ -66,9 +66,29 @@ struct Csymet {
 struct Cdec {
     int IDEC = 0;
 };
-// Boundary number of the side on which a node is being created (0 interior).
+// Where the node being created lies. KIND: the boundary number of its side
+// (0 for a side with a neighbour). NELNEW: the element (active, or the father
+// being split) that receives it, on its side ISDNEW (1..4) or inside it
+// (ISDNEW 0); inside an initial element with a curved side the node goes
+// where that element's geometry puts it (placement.hpp). NELNEW 0: no element
+// given, the primitives' own rules place it.
 struct Cside {
     int KIND = 0;
+    int NELNEW = 0;
+    int ISDNEW = 0;
+};
+// The initial elements as the last hand-over gave them, for the nodes that
+// refinement and enrichment place inside an element with a curved side.
+struct Cinigeo {
+    // x, y of local nodes 1..9 of initial element e: its nodes, an absent
+    // mid-side node at the middle of its side, an absent interior node at the
+    // blend of its sides.
+    Arr3<double, 2, 9, MAXIEL> XINI;
+    // Curve code of side k of initial element e where it runs between two
+    // elements along a curve record, 0 otherwise (a boundary side takes its
+    // boundary number's curve, IBCURV).
+    Arr2<int, 4, MAXIEL> ICURVS;
+    int NINI = 0;  // the initial elements held, 0 none
 };
 
 extern Cdata cdata;
@@ -85,5 +105,6 @@ extern Ceqsys ceqsys;
 extern Csymet csymet;
 extern Cdec cdec;
 extern Cside cside;
+extern Cinigeo cinigeo;
 
 }  // namespace kavren

@@ -65,7 +65,7 @@ void each_run_record(F&& f) {
     each(cdiserr, cestdisp, cestdisr, cerrhist);
     // The mesh database, the generator and the GEOMETRY state.
     each(cdata, cpoint, celem, ctree, cneig, cnode, cnu, icolu, cuold, cunew, ceqsys, csymet, cdec,
-         cside);
+         cside, cinigeo);
     each(cnodet, ccon, ccon2, idfc, trans, elemij, cregio, csetf, cprofi, cbcons, cbcons1, cbcons2,
          celem0, cgeomtyp, x1, noeud, tb06b, tg04b, tg03b);
     each(cgeost, cmshst, locals, cgendr, shp);

@@ -43,6 +43,7 @@
 #include "fem/shape.hpp"
 #include "hpmesh/dbcheck.hpp"
 #include "hpmesh/geometry.hpp"
+#include "hpmesh/placement.hpp"
 #include "hpmesh/setup.hpp"
 #include "hpmesh/tree.hpp"
 #include "meshgen/handover.hpp"
@@ -760,14 +761,20 @@ int dumpin(double* uold, double* unew, int icolu, const std::string& fname) {
     // The recovered records take the place of the current ones for the whole
     // check; a fault puts the current ones back as they were.
     exchange_all(*image, uold, unew);
+    // The initial elements' own geometry holds for the recovered mesh only
+    // when it is the one handed over in this run.
+    const int nini = cinigeo.NINI;
     const std::vector<std::string> faults = check_database();
     std::string reason;
     if (!faults.empty())
         reason = "ITS DATABASE IS INCONSISTENT: " + upper_text(faults.front());
-    else
+    if (reason.empty()) {
+        check_initial_geometry();
         reason = folded_element();
+    }
     if (!reason.empty()) {
         exchange_all(*image, uold, unew);
+        cinigeo.NINI = nini;
         nothing_recovered(fname, reason);
         return 1;
     }

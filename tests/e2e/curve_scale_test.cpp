@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <sstream>
@@ -21,14 +20,8 @@ namespace {
 
 constexpr double PI = 3.14159265358979323846;
 
-// A number as a record field: the shortest text that reads back as v.
 std::string num(double v) {
-    char b[40];
-    const auto r = std::to_chars(b, b + sizeof b, v);
-    std::string s(b, r.ptr);
-    for (char& c : s)
-        if (c == 'e') c = 'E';
-    return s;
+    return field_number(v);
 }
 
 // What the ERREST lines of a run say, in order.

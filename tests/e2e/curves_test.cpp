@@ -1,8 +1,8 @@
 // End-to-end runs of the generator's curves and node tools: boundaries on
 // ellipse arcs and splines whose refinement puts new nodes on the curve, sons
-// that a bent inner half-edge folds and that refuse the solve, a mesh read
-// from a file that refines straight, REFLECT and TIE joining regions, the
-// refusals, and the counts shown at the keyboard.
+// that follow a wavy spline, elements whose map folds and that refuse the
+// solve, a mesh read from a file that refines straight, REFLECT and TIE
+// joining regions, the refusals, and the counts shown at the keyboard.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -375,11 +375,19 @@ TEST(Curves, RefusedRecordsShowTheirErrorsAndChangeNothing) {
     EXPECT_TRUE(contains_line(out, " (  3,  3)    X= 0.2000000E+01 Y= 0.2000000E+01")) << show(r);
 }
 
+// The end of a deck after BOUNDARY: the changes `mesh` at GEOMETRY's MESH,
+// u = 1 + x + 2y, then SOLVE and ERREST in the driver.
+std::string linear_solve(const std::string& mesh) {
+    return "MESH\n" + mesh +
+           "END\nEND\n"
+           "%\nOMEGA=1+X+(2*Y)\nOMEGAX=1\nOMEGAY=2\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+           "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+}
+
 // The quarter ring between the ellipse of radii 1, 0.6 and the outer arc
 // `outer`, u = 1 + x + 2y imposed on every side (boundary numbers 1, 4, 5
 // and 6, all Dirichlet; each curve has a number of its own, so that its sides
-// refine onto it), the changes `mesh` at GEOMETRY's MESH, then SOLVE and
-// ERREST.
+// refine onto it), then linear_solve(mesh).
 Project ring_solve(const std::string& outer, const std::string& mesh) {
     Project p;
     p.files["decks/job.com"] =
@@ -388,45 +396,62 @@ Project ring_solve(const std::string& outer, const std::string& mesh) {
         "CONNECT\nIJ=1,1,1,3,NLINE=5\nEND\nEND\n"
         "ELEMENT\nJLOOP=2\nILOOP=4\nLINEAR,1,1\nENDLOOPS\nEND\n"
         "BOUNDARY\nBOUNDARY=1,IJ=1,1,5,1\nBOUNDARY=4,IJ=5,1,5,3\nBOUNDARY=5,IJ=1,3,5,3\n"
-        "BOUNDARY=6,IJ=1,1,1,3\nEND\nMESH\n" +
-        mesh +
-        "END\nEND\n"
-        "%\nOMEGA=1+X+(2*Y)\nOMEGAX=1\nOMEGAY=2\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
-        "EXECUTE\nNDIMEN=2\nNRBREAKS=0\nSOLVE\nERREST\nQUIT\n";
+        "BOUNDARY=6,IJ=1,1,1,3\nEND\n" +
+        linear_solve(mesh);
     p.input = "job\n";
     return p;
 }
 
-// A son whose inner half-edge bends far enough folds: with ENRICH,7 then
-// REFINE,8 the sons 13 and 14 fold about their common vertex, where no
-// quadrature point lies; with ENRICH,8 then REFINE,7 the fold reaches a
-// quadrature point of son 13. Both solves are refused. Inside a circle the
-// same steps leave every son sound: the solve goes on, and in elements of
-// order 2, whose functions hold u on these maps, only the penalty of the
-// boundary condition is left in the error.
-TEST(Curves, AFoldedSonRefusesTheSolveWhereverItFolds) {
+// The square [0,1]^2 in one QUADR element whose middle node of side 1 a
+// POINT record moved to `middle`, u = 1 + x + 2y imposed on every side, then
+// linear_solve(mesh).
+Project square_solve(const std::string& middle, const std::string& mesh) {
+    Project p;
+    p.files["decks/job.com"] =
+        "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\n"
+        "END\nPOINT\nIJ=2,1,XY," +
+        middle +
+        "\nEND\nEND\nELEMENT\nQUADR,1,1\nEND\n"
+        "BOUNDARY\nBOUNDARY=1,IJ=1,1,3,1\nIJ=3,1,3,3\nIJ=1,3,3,3\nIJ=1,1,1,3\nEND\n" +
+        linear_solve(mesh);
+    p.input = "job\n";
+    return p;
+}
+
+// An element whose map folds refuses the solve wherever it folds: a middle
+// node moved to (0.2, 0.3) folds the square at its vertex 1 only, where no
+// quadrature point lies; at (0.5, 0.7) the fold reaches the quadrature
+// points; the sons of the folded square fold as it does. On the ring, sons
+// whose outer side runs along a wavy spline, enriched next to their father's
+// neighbour or after it, follow the spline and their father's map inside:
+// none folds (the placement once bent their inner half-edges until they
+// did). Inside a circle the same steps leave every son sound too; in
+// elements of order 2, whose functions hold u on these maps, only the
+// penalty of the boundary condition is left in the error.
+TEST(Curves, AFoldedElementRefusesTheSolveWhereverItFolds) {
     const char* const spline = "ARC\nPOINT=5,IJ=1,3,5,3\nRT,2,90,2.3,67.5,2,45,2.4,22.5,2,0\nEND\n";
     const char* const circle = "ELLIPSE\nIJ=1,3,5,3,ANGLE=90,0,RADII=2,2\nEND\n";
     struct Case {
         const char* name;
-        const char* outer;
-        const char* mesh;
-        std::vector<int> folded;  // the sons of which the refusal may name one; none: solved
+        Project project;
+        std::vector<int> folded;  // the elements of which the refusal may name one; none: solved
         double h1_below;          // the bound of the H1 error of a solved case
     };
     const Case cases[] = {
-        {"fold between quadrature points", spline, "ENRICH,7,ORDER=2\nREFINE,8\n", {13, 14}, 0},
-        {"fold at a quadrature point", spline, "ENRICH,8,ORDER=2\nREFINE,7\n", {13}, 0},
-        {"circle", circle, "ENRICH,7,ORDER=2\nREFINE,8\n", {}, 0.1},
+        {"fold between quadrature points", square_solve("0.2,0.3", ""), {1}, 0},
+        {"fold at quadrature points", square_solve("0.5,0.7", ""), {1}, 0},
+        {"folded sons", square_solve("0.5,0.7", "REFINE,1\n"), {4, 5, 6, 7}, 0},
+        {"spline, enriched beside", ring_solve(spline, "ENRICH,7,ORDER=2\nREFINE,8\n"), {}, 1e-6},
+        {"spline, enriched itself", ring_solve(spline, "ENRICH,8,ORDER=2\nREFINE,7\n"), {}, 1e-6},
+        {"circle", ring_solve(circle, "ENRICH,7,ORDER=2\nREFINE,8\n"), {}, 0.1},
         {"circle, order 2",
-         circle,
-         "ENRICH,7,ORDER=2\nREFINE,8\nENRICH,GLOBAL,ORDER=2\n",
+         ring_solve(circle, "ENRICH,7,ORDER=2\nREFINE,8\nENRICH,GLOBAL,ORDER=2\n"),
          {},
          1e-6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto r = run_kavren(ring_solve(c.outer, c.mesh));
+        auto r = run_kavren(c.project);
         ASSERT_EQ(r.status, 0) << show(r);
         const auto out = r.out_lines();
         std::string refusal;

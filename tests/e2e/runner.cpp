@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -784,6 +785,15 @@ std::vector<std::string> errors(const Run& r) {
         if (l.find_first_not_of(' ') != std::string::npos) v.push_back(l);
     }
     return v;
+}
+
+std::string field_number(double v) {
+    char b[40];
+    const auto r = std::to_chars(b, b + sizeof b, v);
+    std::string s(b, r.ptr);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
 }
 
 std::vector<double> listed_values(const Run& r, const std::string& key) {

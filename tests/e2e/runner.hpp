@@ -94,6 +94,10 @@ std::vector<std::string> errors(const Run& r);
 // ERREST printed, e.g. listed_values(r, " H1:").
 std::vector<double> listed_values(const Run& r, const std::string& key);
 
+// A number as a record field: the shortest text that reads back as v, its exponent
+// written E (1E-06 reads as a number, 1e-06 as a word).
+std::string field_number(double v);
+
 // The project "job" in command mode on a colour display, its deck deck; typed
 // follows the project name on standard input.
 inline Project colour_job(const std::string& deck, const std::string& typed = "") {

@@ -32,6 +32,8 @@ void reset_database() {
     csymet = Csymet();
     cdec = Cdec();
     cside = Cside();
+    cinigeo.NINI = 0;
+    cinigeo.ICURVS.fill(0);
     csetf.SETNAM.fill(Word8());
     csetf.ISFRST.fill(0);
     csetf.ISLAST.fill(0);
