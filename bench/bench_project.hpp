@@ -9,12 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "control/reader.hpp"
+#include "hpmesh/refine.hpp"
+#include "hpmesh/tree.hpp"
 #include "meshgen/geometry.hpp"
 #include "records/control.hpp"
 #include "records/io.hpp"
 #include "records/mesh.hpp"
+#include "records/reset.hpp"
 #include "records/window.hpp"
 #include "session/startup.hpp"
 #include "support/units.hpp"
@@ -42,13 +46,17 @@ struct BenchScratch {
 };
 
 // Start-up and the project BENCH, its deck the current input, one equation.
+// Each run of a benchmark's function starts from the program's start, as its
+// first did: the project of the run before is not open.
 inline void bench_project() {
+    reset_run();
     cmenu = Cmenu();
     units::open_text(units::STDOUT_UNIT, "listing.txt", units::Open::create);
     inithp();
     iodati.NFIELD = 1;
     iodati.ITYPE(1) = FT_WORD;
     iodatc.FWORD(1) = "BENCH";
+    iodatc.FTEXT(1) = "BENCH";
     ctitle.LTITLE = 0;
     opfil();
     ceqsys.NREQNS = 1;
@@ -61,6 +69,17 @@ inline const std::string kUnitSquareGeometry =
     "GEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,5,5\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\n"
     "ELEMENT\nILOOP=4\nJLOOP=4\nLINEAR,1,1\nENDLOOPS\nEND\n"
     "BOUNDARY\nBOUNDARY=1,IJ=1,1,5,1\nIJ=5,1,5,5\nIJ=1,5,5,5\nIJ=1,1,1,5\nEND\nEND\n";
+
+// Splits every active element into four, levels times over: the unit square
+// of kUnitSquareGeometry, four times over, is 4096 elements.
+inline void refine_every_element(int levels) {
+    for (int level = 0; level < levels; ++level) {
+        std::vector<int> active;
+        int nel = 0;
+        for (int i = 0; i < cdata.NRELEM; ++i) active.push_back(nel = nelcon(nel));
+        for (int a : active) refine(a, cuold.UOLD.data(), cunew.UNEW.data(), ICOLU_ROWS);
+    }
+}
 
 // Reads the deck's GEOMETRY record and builds its mesh.
 inline void bench_geometry() {

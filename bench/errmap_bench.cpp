@@ -7,12 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <vector>
 
 #include "bench_project.hpp"
 #include "control/reader.hpp"
-#include "hpmesh/refine.hpp"
-#include "hpmesh/tree.hpp"
 #include "meshgen/geometry.hpp"
 #include "plot/errmap.hpp"
 #include "records/control.hpp"
@@ -33,12 +30,7 @@ void BM_diserr_4096(benchmark::State& state) {
     bench_project();
     bench_geometry();
     int ierr = 0;
-    for (int level = 0; level < 4; ++level) {
-        std::vector<int> active;
-        int nel = 0;
-        for (int i = 0; i < cdata.NRELEM; ++i) active.push_back(nel = nelcon(nel));
-        for (int a : active) refine(a, cuold.UOLD.data(), cunew.UNEW.data(), ICOLU_ROWS);
-    }
+    refine_every_element(4);
     if (cdata.NRELEM != 4096) {
         state.SkipWithError("the mesh is not 4096 elements");
         return;

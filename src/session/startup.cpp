@@ -4,6 +4,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -317,31 +319,86 @@ void open_project_files(const std::string& stem, bool again) {
     cflnam.STEM = stem;
 }
 
-// Keeps the open project, as it is left for another, for the rest of the
-// run: its run state, its name and its history lines.
-void leave_open_project() {
-    if (cflnam.IOPEN != 1) return;
-    KeptProject& project = cflnam.KEPT[cflnam.STEM];
-    project.state = copy_run_state();
-    project.name = cpname.PRJNAM;
-    project.history = history_lines();
+// The open project as it is left for another, in the node that keeps it for
+// the rest of the run once the switch is made: its run state, its name and
+// its history lines. False, with nothing made and nothing changed, when no
+// memory can be had for it: the switch is then refused, and the project stays
+// open as it is. The copy is the memory a switch asks for, beside a few
+// names; its failure is taken here, at its boundary, and nowhere else.
+using KeptNode = std::map<std::string, KeptProject>::node_type;
+bool copy_open_project(KeptNode& node) {
+    try {
+        std::map<std::string, KeptProject> one;
+        one.emplace(cflnam.STEM, KeptProject{copy_run_state(), cpname.PRJNAM, history_lines()});
+        node = one.extract(one.begin());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// The refusal of a switch for which the open project cannot be kept.
+void no_memory_to_keep(const std::string& stem, std::string_view not_done) {
+    error_asked_again("** NO MEMORY TO KEEP PROJECT " + cflnam.STEM + ": PROJECT " + stem + " " +
+                      std::string(not_done) + " **");
+}
+
+// True when the log and the error file of a project kept in memory are still
+// the files it left, to be added to. A file removed, or put in the place of
+// one as a directory, would leave a log that no longer replays the project,
+// or end the run at its open: the retake is refused, naming the file.
+bool kept_files_sound(const std::string& stem) {
+    for (const std::string& file : {log_of(stem), "decks/" + stem + ".err"}) {
+        std::string fault;
+        const units::Kind kind = units::kind_of(file);
+        if (kind == units::Kind::missing) {
+            fault = "IS GONE";
+        } else if (kind == units::Kind::other) {
+            fault = "IS NOT A REGULAR FILE";
+        } else {
+            // Opened to append and closed again: nothing is written.
+            if (!units::open_text(cinout.LUSCR1, file, units::Open::append))
+                fault = "CANNOT BE OPENED (" + units::open_failure_reason() + ")";
+            units::close(cinout.LUSCR1);
+        }
+        if (!fault.empty()) {
+            error_asked_again("** " + file + " " + fault + ": PROJECT " + stem + " NOT TAKEN UP **");
+            return false;
+        }
+    }
+    return true;
 }
 
 // A project left before in this run comes back as it was left: its run state,
 // its name and its history are put back (H lists and replays its own lines),
 // its log and error file go on after what they hold, and input goes on at the
 // keyboard: its deck was read when it was opened. Nothing is replayed, and no
-// other file is read or written.
-void take_up(const std::string& stem) {
+// other file is read or written. The open project, if any, is kept in leaving.
+void take_up(const std::string& stem, KeptNode leaving) {
     if (deck_is_read()) units::close(LUDECK);
     auto taken = cflnam.KEPT.extract(stem);
-    leave_open_project();
+    if (leaving) cflnam.KEPT.insert(std::move(leaving));
     const KeptProject& project = taken.mapped();
     put_back_run_state(project.state);
     cpname.PRJNAM = project.name;
     open_project_files(stem, true);
     put_history(project.history);
     cinout.LUIN = cinout.LUKBD;
+    // As after a project's deck: the keyboard is asked, with the options.
+    if (cmode.IMENU == 0) main_menu_options();
+}
+
+// Takes up the project of stem, kept in memory, unless its files are no
+// longer its own or the open project cannot be kept: the switch is then
+// refused with a message, and nothing changes.
+void take_up_kept(const std::string& stem) {
+    if (!kept_files_sound(stem)) return;
+    KeptNode leaving;
+    if (cflnam.IOPEN == 1 && !copy_open_project(leaving)) {
+        no_memory_to_keep(stem, "NOT TAKEN UP");
+        return;
+    }
+    take_up(stem, std::move(leaving));
 }
 
 // Opens the deck of a project opened for the first time in the run and makes
@@ -391,7 +448,7 @@ void opfil() {
         return;
     }
     if (kept(stem)) {
-        take_up(stem);
+        take_up_kept(stem);
         return;
     }
     const std::string deck = "decks/" + stem + ".com";
@@ -400,14 +457,21 @@ void opfil() {
         return;
     }
     const bool switching = cflnam.IOPEN == 1;
+    // The open project is kept first, before anything changes, so that a
+    // switch refused for memory leaves it as it is, its deck read on.
+    KeptNode leaving;
+    if (switching && !copy_open_project(leaving)) {
+        no_memory_to_keep(stem, "NOT OPENED");
+        return;
+    }
     const std::string asked = stem;
     stem = open_deck(stem);
     if (stem != asked && (project_is_open(stem) || kept(stem))) {
         // The default project "deck", open or opened before.
-        if (!project_is_open(stem)) take_up(stem);
+        if (!project_is_open(stem) && kept_files_sound(stem)) take_up(stem, std::move(leaving));
         return;
     }
-    leave_open_project();
+    if (leaving) cflnam.KEPT.insert(std::move(leaving));
     cpname.PRJNAM = Word8(name);
     open_project_files(stem, false);
     // Another project starts from the state that the run started with: the

@@ -33,11 +33,7 @@ namespace fs = std::filesystem;
 
 const char* const kPrompt = "  ENTER:     PROJECT_NAME";
 
-// The square of kNineNodeSquare handed over, u = X*Y exact, solved, back at
-// the main menu.
-const std::string kSolved = std::string(kNineNodeSquare) +
-                            "END\nEND\nEND\n%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\n"
-                            "STANDARD\nHEAT\nSOLVE\nFRONTAL\nEND\nEND\n";
+const std::string& kSolved = kSolvedNineNodeSquare;
 
 // Another mesh: the rectangle 2 x 1 in 3 x 3 four-node elements, handed over
 // and back at the main menu.
@@ -70,9 +66,13 @@ int count_of(const std::string& text, const std::string& what) {
     return n;
 }
 
-// Waits until the session has shown the project prompt n times.
-bool prompted(Session& s, int n) {
-    return s.wait_for([&] { return count_of(s.run().out, kPrompt) >= n; });
+// What a project taken up again in command mode shows first, as a project's
+// deck does at its end: the main menu's options, then what its lines show.
+std::vector<std::string> taken_up(const std::vector<std::string>& lines) {
+    return joined({" CURRENT OPTIONS ARE:", "", "  DATABASE    MANAGING FILES IN DATABASE",
+                   "  STANDARD    EXECUTE STANDARD PROBLEM MODULE",
+                   "  CUSTOM      EXECUTE CUSTOMIZED PROBLEM MODULE", "  END         END OF VIRK"},
+                  lines);
 }
 
 // The project files of the session as they stand.
@@ -330,7 +330,7 @@ TEST(Retake, AHistoryReplayStartsFromTheRunsStart) {
     const auto prompt = std::find(out.rbegin(), out.rend(), kPrompt).base();
     const auto prompt_alone = std::find(out_alone.rbegin(), out_alone.rend(), kPrompt).base();
     EXPECT_EQ(std::vector<std::string>(prompt, out.end()),
-              std::vector<std::string>(prompt_alone, out_alone.end()))
+              taken_up(std::vector<std::string>(prompt_alone, out_alone.end())))
         << show(run) << show(a);
     // The definitions of the lines discarded are gone, and none of pb's came.
     EXPECT_TRUE(contains_line(out, " OMEGA =    0.000000E+00")) << show(run);
@@ -523,7 +523,12 @@ struct Plan {
 Plan random_plan(unsigned seed) {
     SessionMaker make(seed);
     Plan plan;
-    plan.projects = {{"pa", "PA"}, {"pb", "PB"}, {"pc", "PC"}};
+    for (const char* stem : {"pa", "pb", "pc"}) {
+        Proj p;
+        p.stem = stem;
+        p.tag = {char(std::toupper(stem[0])), char(std::toupper(stem[1]))};
+        plan.projects.push_back(p);
+    }
     const int n = 3 + make.pick(3);
     std::vector<bool> seen(plan.projects.size(), false);  // visited
     std::size_t k = 0;
@@ -597,7 +602,9 @@ TEST_P(ProjectSessions, EachProjectIsAsItsOwnLinesLeaveIt) {
         own.input = plan.alone(k);
         const auto a = run_kavren(own);
         ASSERT_FALSE(a.timed_out) << own.input << show(a);
-        if (k == plan.last()) EXPECT_EQ(s.status, a.status) << show(s) << show(a);
+        if (k == plan.last()) {
+            EXPECT_EQ(s.status, a.status) << show(s) << show(a);
+        }
         std::vector<std::string> log = a.lines("decks/" + stem + ".out");
         auto alone_parts = parts(a);
         if (k != plan.last()) {
@@ -620,7 +627,8 @@ TEST_P(ProjectSessions, EachProjectIsAsItsOwnLinesLeaveIt) {
                                                                    << p.input;
         ASSERT_EQ(alone_parts.size(), visits.size() + 1) << show(a);
         for (std::size_t j = 0; j < visits.size(); ++j)
-            EXPECT_EQ(in_session[visits[j] + 1], alone_parts[j + 1])
+            EXPECT_EQ(in_session[visits[j] + 1],
+                      j == 0 ? alone_parts[j + 1] : taken_up(alone_parts[j + 1]))
                 << "visit " << j + 1 << " of " << stem << "\n"
                 << p.input;
     }

@@ -3,6 +3,8 @@
 // the GEOMETRY level.
 #pragma once
 
+#include <string>
+
 namespace kavren::e2e {
 
 inline constexpr const char* kNineNodeSquare =
@@ -11,5 +13,12 @@ inline constexpr const char* kNineNodeSquare =
     "ELEMENT\nILOOP=2\nJLOOP=2\nQUADR,1,1\nENDLOOPS\nEND\n"
     "BOUNDARY\nBOUNDARY=1,IJ=1,1,5,1\nBOUNDARY=2,IJ=5,1,5,5\nBOUNDARY=3,IJ=1,5,5,5\n"
     "BOUNDARY=4,IJ=1,1,1,5\nEND\n";
+
+// The square of kNineNodeSquare handed over, u = X*Y exact, solved, back at
+// the main menu.
+inline const std::string kSolvedNineNodeSquare =
+    std::string(kNineNodeSquare) +
+    "END\nEND\nEND\n%\nOMEGA=X*Y\nOMEGAX=Y\nOMEGAY=X\n%\n"
+    "STANDARD\nHEAT\nSOLVE\nFRONTAL\nEND\nEND\n";
 
 }  // namespace kavren::e2e
