@@ -361,7 +361,9 @@ TEST(BlockSides, AnOpenSideIsNamedInItsElementsOwnRegion) {
         EXPECT_TRUE(contains_line(out, element)) << show(r);
         EXPECT_TRUE(contains_line(out, face)) << show(r);
         const SideTable sides = completed_sides(r);
-        if (!sides.empty()) EXPECT_EQ(sides.at({{2, 0}, {2, 1}}), 2);
+        if (!sides.empty()) {
+            EXPECT_EQ(sides.at({{2, 0}, {2, 1}}), 2);
+        }
     }
 }
 
