@@ -55,6 +55,18 @@ foreach(seed RANGE 1 12)
   list(APPEND KAVREN_SLOW_TESTS
        "Retake/ProjectSessions.EachProjectIsAsItsOwnLinesLeaveIt/seed${seed}  # GetParam() = ${seed}")
 endforeach()
+# Sessions cut by the end of their deck at every line and by H,n at every n,
+# twelve cuts a test, each a run of the program (a calculator block cut, its
+# log's replay too), and a window session cut four times: 5 to 15 s each in a
+# sanitizer run at load 6.
+list(APPEND KAVREN_SLOW_TESTS CutWindowSession.LogReplaysWhereverTheReplayEnds)
+foreach(cuts IN ITEMS
+    generator_deck_1_to_12 generator_deck_13_to_22 generator_history_1_to_12
+    generator_history_13_to_24 generator_history_25_to_end mesh_deck_1_to_12 mesh_deck_13_to_24
+    mesh_history_1_to_12 mesh_history_13_to_end driver_deck_1_to_12 driver_deck_13_to_20)
+  list(APPEND KAVREN_SLOW_TESTS
+       "InputEnd/CutSessions.LogAndFilesAreTheWholeSessions/${cuts}  # GetParam() = ${cuts}")
+endforeach()
 foreach(test IN LISTS KAVREN_SLOW_TESTS)
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)
 endforeach()

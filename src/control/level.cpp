@@ -2,6 +2,7 @@
 #include "control/level.hpp"
 
 #include "control/echo.hpp"
+#include "control/effect.hpp"
 #include "control/history.hpp"
 #include "control/messages.hpp"
 #include "control/reader.hpp"
@@ -34,6 +35,11 @@ void enter_level(int indent) {
 }
 
 LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle) {
+    // Every record that acts is logged where it took effect: one that its
+    // level refused after part of it acted, or that changed the level's own
+    // state, is logged all the same, so that a replay of the log refuses it
+    // again to the same effect.
+    RecordEffect effect;
     for (;;) {
         if (level.prompt) level.prompt();
         int ierr = 0;
@@ -48,8 +54,13 @@ LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle) {
             if (replaying()) return LevelExit::replay;
             continue;
         }
+        effect.note();
+        const int menu = level.menu;
         if (level.has_end && chkfld("END", 1)) {
-            if (level.at_end && !level.at_end()) continue;
+            if (level.at_end && !level.at_end()) {
+                if (!replaying()) effect.log_if_taken();
+                continue;
+            }
             iodati.INDENT -= level.indent;
             outcom(cinout.LUECHO);
             if (level.after_end) level.after_end();
@@ -58,8 +69,15 @@ LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle) {
         const LevelStep step = handle(ierr);
         // A sub-level may have started a replay: every level returns at once.
         if (replaying()) return LevelExit::replay;
+        // A handler that leaves has echoed its record, or hands it to the
+        // level's caller, which takes it (a label record).
         if (step == LevelStep::leave) return LevelExit::left;
+        effect.log_if_taken(level.menu != menu);
     }
+}
+
+void record_took_effect() {
+    cechold.TAKEN = 1;
 }
 
 void unknown_word(int ierr, int help_topic, std::string_view menu_error, std::string_view level,

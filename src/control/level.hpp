@@ -14,7 +14,8 @@ namespace kavren {
 // What the handler of one record asks of the loop.
 enum class LevelStep {
     next,   // read the next record (the loop returns first when a replay has begun)
-    leave,  // leave the level now; the handler has echoed what it had to
+    leave,  // leave the level now; the handler has echoed what it had to, or the
+            // level's caller takes the record
 };
 
 // How the loop ended.
@@ -59,8 +60,17 @@ using LevelHandler = std::function<LevelStep(int ierr)>;
 // Echoes the record that entered a level and raises the indentation by indent.
 void enter_level(int indent = ECHO_STEP);
 
-// Reads and handles the records of a level until it ends.
+// Reads and handles the records of a level until it ends. A record that
+// acted and was not echoed (a record refused after part of it took effect,
+// or one that changed the level's menu or what record_took_effect reports)
+// is logged as it was read (control/effect).
 LevelExit level_loop(const CommandLevel& level, const LevelHandler& handle);
+
+// Tells the loop that the record being handled changed the level's own
+// state, which lives with the level and not in the run's records (a local
+// coordinate system, the mode of the point records after it): the loop logs
+// the record unless it was echoed.
+void record_took_effect();
 
 // An unknown word at the level named level: in menu mode the error
 // menu_error (with help_topic), unless the reader reached the end of input; in

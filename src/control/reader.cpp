@@ -547,9 +547,17 @@ namespace {
 // Evaluates the "%" fields of the complete record in field order, each into
 // a number field, every expression taking the next slot of the store. False,
 // after the error, at the first field that finds the store full, that the
-// evaluator refuses or whose value is not finite: that field's slot is given
-// back, and the record is refused.
+// evaluator refuses or whose value is not finite: the record is refused, and
+// every slot its fields took is given back, so that a record not read
+// leaves the store as it found it.
 bool evaluate_fields() {
+    creadst.NSLOTS = 0;
+    const int first = clac1c.NEXPR;
+    auto give_back = [first] {
+        for (int e = first + 1; e <= clac1c.NEXPR; ++e) calc1a.CALTXT(e) = Chars<100>();
+        clac1c.NEXPR = first;
+        return false;
+    };
     for (int k = 1; k <= iodati.NFIELD; ++k) {
         const int t = iodati.ITYPE(k);
         if (t != FT_EXPR && t != FT_NEG_EXPR) continue;
@@ -558,32 +566,53 @@ bool evaluate_fields() {
             ffldou(0, MSG_ERROR,
                    " UNABLE TO EVALUATE MORE THAN " + fmt::line("(I4)", {MAX_EXPR}) +
                        " EXPRESSIONS");
-            return false;
+            return give_back();
         }
         clac1c.NEXPR += 1;
         calc1a.CALTXT(clac1c.NEXPR) = Chars<100>(creadst.EXPTXT(k));
         clac1c.ICALC = 1;
         double v = 0.0;
-        if (!reader_evaluator.field(clac1c.NEXPR, v)) {
-            // A refused expression gives its slot back.
-            clac1c.NEXPR -= 1;
-            return false;
-        }
+        if (!reader_evaluator.field(clac1c.NEXPR, v)) return give_back();
         if (!std::isfinite(v)) {
             // Infinity or not-a-number would reach the command as a
             // coordinate, a count or a plot limit: the record is refused as
-            // one with a number out of range is, and the field gives its
-            // slot back as a refused expression does.
+            // one with a number out of range is.
             const std::string shown = (t == FT_NEG_EXPR ? "-%" : "%") + creadst.EXPTXT(k);
             report_field_error(10, k, shown);
-            calc1a.CALTXT(clac1c.NEXPR) = Chars<100>();
-            clac1c.NEXPR -= 1;
-            return false;
+            return give_back();
         }
         iodata.FVALUE(k) = t == FT_NEG_EXPR ? -v : v;
         iodati.ITYPE(k) = FT_NUMBER;
     }
+    // The slots the record took stay with it when it acts at its level, and
+    // are given back when it does nothing there (control/effect).
+    creadst.NSLOTS = clac1c.NEXPR - first;
     return true;
+}
+
+// Where the input that ended was read, for a message: the replay, standard
+// input, or the file's name.
+std::string input_name(int luin) {
+    if (luin == cinout.LUHIST) return "THE REPLAY";
+    if (luin == cinout.LUKBD) return "STANDARD INPUT";
+    const std::string path = units::path_of(luin);
+    return path.empty() ? "UNIT " + std::to_string(luin) : path;
+}
+
+// The end of an input met inside a record, after one of its lines asked
+// for another: the record is not read, and says so, naming the input and the
+// lines read of it. The log holds none of them, so that it still reads as the
+// session read.
+void report_cut_record(int luin) {
+    std::string lines;
+    for (int l = 1; l <= iodati.NLINE; ++l) {
+        const std::string_view text = iodati.LINE(l).view();
+        const std::size_t first = text.find_first_not_of(' ');
+        if (first == std::string_view::npos) continue;
+        if (!lines.empty()) lines += ' ';
+        lines.append(text.substr(first, text.find_last_not_of(' ') - first + 1));
+    }
+    ffldou(0, MSG_ERROR, "*** RECORD NOT READ, CUT BY THE END OF " + input_name(luin) + ": " + lines);
 }
 
 }  // namespace
@@ -622,6 +651,9 @@ void ffldin(int& luin, int luout, int menu, int& ierr) {
                 bool from_replay = luin == cinout.LUHIST;
                 if (!from_replay)
                     units::write_line(6, " +++++++++++++ END OF INPUT FILE ++++++++++++++");
+                // A record is read from one input: one the end cuts is lost,
+                // but not without a word.
+                if (iodati.NLINE > 0) report_cut_record(luin);
                 if (reading_file_of_chain(luin)) {
                     // Reading goes on in the file or at the unit that named
                     // this one, after its INCLUDE or EVAL record.

@@ -446,10 +446,9 @@ void connect(int& iblockn) {
     enter_level();
     const CommandLevel level{
         .menu = CONNECT_HELP, .help_topic = CONNECT_HELP, .after_end = total_nodes_line};
-    level_loop(level, [&](int) {
-        const RecordEffect mark(iblockn);
-        connect_record(iblockn);
-        mark.log_if_taken(iblockn, false);
+    level_loop(level, [&](int ierr) {
+        // The end of an input is no record.
+        if (ierr == 0) connect_record(iblockn);
         return LevelStep::next;
     });
 }
@@ -459,9 +458,7 @@ void reflect() {
     const CommandLevel level{
         .menu = REFLECT_HELP, .help_topic = REFLECT_HELP, .after_end = total_nodes_line};
     level_loop(level, [](int ierr) {
-        const RecordEffect mark(0);
         reflect_record(ierr);
-        mark.log_if_taken(0, false);
         return LevelStep::next;
     });
 }
@@ -470,9 +467,7 @@ void tie() {
     enter_level();
     const CommandLevel level{.menu = TIE_HELP, .help_topic = TIE_HELP};
     level_loop(level, [](int ierr) {
-        const RecordEffect mark(0);
         tie_record(ierr);
-        mark.log_if_taken(0, false);
         return LevelStep::next;
     });
 }

@@ -144,12 +144,14 @@ LevelStep arc_points_record(ArcState& st, int n, SplineColumns& pts) {
 // a replay started.
 bool read_arc_points(ArcState& st, int n, SplineColumns& pts) {
     const CommandLevel level{.menu = 4, .help_topic = 2, .has_end = false};
-    const LevelExit exit = level_loop(level, [&](int) {
+    const LevelExit exit = level_loop(level, [&](int ierr) {
+        // The end of an input is no record: the points are read from the
+        // next input.
+        if (ierr == 1) return LevelStep::next;
         // A refused record has still set the mode of the records after it.
-        const RecordEffect mark(0);
         const PointMode was = st.mode;
         const LevelStep step = arc_points_record(st, n, pts);
-        mark.log_if_taken(0, st.mode != was);
+        if (st.mode != was) record_took_effect();
         return step;
     });
     return exit == LevelExit::left;
@@ -335,11 +337,12 @@ void arc(int& iblockn) {
     enter_level();
     const CommandLevel level{
         .menu = ARC_HELP, .help_topic = ARC_HELP, .after_end = total_nodes_line};
-    level_loop(level, [&](int) {
-        const RecordEffect mark(iblockn);
+    level_loop(level, [&](int ierr) {
+        // The end of an input is no record.
+        if (ierr == 1) return LevelStep::next;
         const ArcState was = st;
         arc_record(st, iblockn);
-        mark.log_if_taken(iblockn, !(st == was));
+        if (!(st == was)) record_took_effect();
         return LevelStep::next;
     });
 }
@@ -349,11 +352,12 @@ void ellips(int& iblockn) {
     enter_level();
     const CommandLevel level{
         .menu = ELLIPSE_HELP, .help_topic = ELLIPSE_HELP, .after_end = total_nodes_line};
-    level_loop(level, [&](int) {
-        const RecordEffect mark(iblockn);
+    level_loop(level, [&](int ierr) {
+        // The end of an input is no record.
+        if (ierr == 1) return LevelStep::next;
         const EllipseState was = st;
         ellipse_record(st, iblockn);
-        mark.log_if_taken(iblockn, !(st == was));
+        if (!(st == was)) record_took_effect();
         return LevelStep::next;
     });
 }

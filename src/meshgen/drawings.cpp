@@ -330,14 +330,16 @@ namespace {
 
 // Reads the option record of a drawing with menu, 3 deeper than the level,
 // echoes it (held, so that a window zoomed by clicks is logged with it), and
-// draws the mesh with the options options() takes from it. The end of input
-// brings an empty record: nothing was asked for, and nothing is drawn.
+// draws the mesh with the options options() takes from it. The end of a
+// deck, an include file or a replay is no option record: it is read from the
+// input that follows, the keyboard, as the log then holds it (the end of the
+// keyboard ends the run at that read).
 template <typename Options>
 void read_and_draw(int menu, Options options) {
     iodati.INDENT += ECHO_STEP;
-    int ierr = 0;
-    ffldin(cinout.LUIN, cinout.LUOUT, menu, ierr);
-    if (ierr != 1) {
+    int ierr = 1;
+    while (ierr == 1 && cbinrec.IREPLY == 0) ffldin(cinout.LUIN, cinout.LUOUT, menu, ierr);
+    if (ierr == 0) {
         echo_held();
         mesh_drawing(options());
     }

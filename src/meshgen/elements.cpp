@@ -246,6 +246,11 @@ void relem(int& iblocke) {
             int mode = LOOKUP_SELECT;
             fregion(ipos, mode);
             if (mode != 0) return LevelStep::next;
+            // REGION= alone selects the region for the blocks after it.
+            if (chkfld("REGION", 1) && iodati.NFIELD <= 2) {
+                outcom(cinout.LUECHO);
+                return LevelStep::next;
+            }
         }
         if (chkfld("ILOOP", 1) || chkfld("JLOOP", 1)) {
             const bool iloop = chkfld("ILOOP", 1);

@@ -696,9 +696,12 @@ void plot(Level& l) {
         ffldou(0, MSG_LIST, "       NODE     - NODE NUMBER");
         ffldou(0, MSG_LIST, "       NO-LABEL");
     }
-    // The label record: any record but "?" and H.
+    // The label record: any record but "?" and H. The end of a deck, an
+    // include file or a replay is none: it is read from the input that
+    // follows, the keyboard, as the log then holds it.
     const CommandLevel label{.menu = LABEL_MENU, .help_topic = LABEL_MENU, .has_end = false};
-    if (level_loop(label, [](int) { return LevelStep::leave; }) == LevelExit::replay) return;
+    const auto take = [](int ierr) { return ierr == 1 ? LevelStep::next : LevelStep::leave; };
+    if (level_loop(label, take) == LevelExit::replay) return;
     csetf.ISCUR = 1;
     if (const int ipos = option("ELSET"); ipos != 0) {
         int mode = LOOKUP_SELECT;
@@ -774,10 +777,25 @@ void run_level(Level& l) {
         // The component another record sets is logged before the record
         // acts, which is journaled without it, or refused.
         if (l.icomp != icomp) log_component();
-        csetf.ISCUR = 1;
-        if (!read_filters(l)) return LevelStep::next;
         const bool refine_word =
             chkfld("REFINE", 1) || (l.execute && (chkfld("REFINEX", 1) || chkfld("REFINEY", 1)));
+        if (!refine_word && !chkfld("UNREFINE", 1) && !chkfld("ENRICH", 1)) {
+            // A record that names no action changes nothing, the current set
+            // included.
+            if (cmode.IMENU == 0 || cinout.LUIN == cinout.LUKBD) {
+                // A record typed in the window's command area is answered as
+                // one typed at the terminal, so that no typed line goes
+                // without a word.
+                ffldou(1, MSG_ERROR, "** UNKNOWN OPTION ***");
+            } else {
+                // Menu mode names a record read from a deck that names no
+                // action.
+                unknown_record("MESH");
+            }
+            return LevelStep::next;
+        }
+        csetf.ISCUR = 1;
+        if (!read_filters(l)) return LevelStep::next;
         if (refine_word) {
             const std::string keyword = iodatc.FWORD(1).trimmed();
             if (l.group)
@@ -789,7 +807,7 @@ void run_level(Level& l) {
                 unrefine_group(l);
             else
                 unrefine_single(l);
-        } else if (chkfld("ENRICH", 1)) {
+        } else {
             if (!read_order(l)) return LevelStep::next;
             if (l.group) {
                 if (!l.have_k) {
@@ -800,12 +818,6 @@ void run_level(Level& l) {
             } else {
                 enrich_single(l);
             }
-        } else if (cmode.IMENU == 0) {
-            ffldou(1, MSG_ERROR, "** UNKNOWN OPTION ***");
-        } else {
-            // Menu mode passes over a record that names no action; one read
-            // from a deck is named.
-            unknown_record("MESH");
         }
         return LevelStep::next;
     });

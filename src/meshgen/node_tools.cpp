@@ -211,21 +211,4 @@ bool region_option() {
     return mode == 0;
 }
 
-RecordEffect::RecordEffect(int iblockn)
-    : nxtrec_(cbinrec.NXTREC),
-      nreg_(cregio.NREG),
-      ireg_(cregio.IREG),
-      nnodg_(ccon.NNODG),
-      ncurv_(cgeomtyp.NCURV),
-      nxtgeo_(cgeomtyp.NXTGEO),
-      iblockn_(iblockn) {}
-
-void RecordEffect::log_if_taken(int iblockn, bool level_changed) const {
-    if (cbinrec.IREPLY == 1 || cbinrec.NXTREC != nxtrec_ || iodati.NFIELD == 0) return;
-    const bool taken = level_changed || cregio.NREG != nreg_ || cregio.IREG != ireg_ ||
-                       ccon.NNODG != nnodg_ || cgeomtyp.NCURV != ncurv_ ||
-                       cgeomtyp.NXTGEO != nxtgeo_ || iblockn != iblockn_;
-    if (taken) echo();
-}
-
 }  // namespace kavren

@@ -87,19 +87,4 @@ double progression(int m, int n, bool geo, double q);
 // REGION= on a record defines a new current region; false when refused.
 bool region_option();
 
-// A record of a node level that took effect in part and was then refused
-// (REGION= defined or chose a region, CS= moved the local system, a node
-// block was counted) is echoed all the same, so that a replay of the log
-// refuses it again to the same effect. A RecordEffect notes the state before
-// the record; log_if_taken echoes the record when it changed that state, or
-// the level's own (level_changed), and nothing has echoed it.
-class RecordEffect {
-  public:
-    explicit RecordEffect(int iblockn);
-    void log_if_taken(int iblockn, bool level_changed) const;
-
-  private:
-    int nxtrec_, nreg_, ireg_, nnodg_, ncurv_, nxtgeo_, iblockn_;
-};
-
 }  // namespace kavren

@@ -145,10 +145,9 @@ void point(int& iblockn) {
     enter_level();
     const CommandLevel level{.menu = 31, .help_topic = 31, .after_end = total_nodes_line};
     level_loop(level, [&](int ierr) {
-        const RecordEffect mark(iblockn);
         const LocalSystems was = ls;
         point_record(ierr, ls, iblockn);
-        mark.log_if_taken(iblockn, !(ls == was));
+        if (!(ls == was)) record_took_effect();
         return LevelStep::next;
     });
 }
@@ -193,12 +192,14 @@ LevelStep control_points_record(bool mid, LocalSystems& ls, PointMode& last_mode
 bool read_control_points(bool mid, LocalSystems& ls, PointMode& last_mode, Arr1<double, 16>& xy) {
     // No END here: every record is read for its points.
     const CommandLevel level{.menu = 4, .help_topic = mid ? 3 : 2, .has_end = false};
-    const LevelExit exit = level_loop(level, [&](int) {
+    const LevelExit exit = level_loop(level, [&](int ierr) {
+        // The end of an input is no record: the points are read from the
+        // next input.
+        if (ierr == 1) return LevelStep::next;
         // A refused record has still set the mode of the records after it.
-        const RecordEffect mark(0);
         const PointMode was = last_mode;
         const LevelStep step = control_points_record(mid, ls, last_mode, xy);
-        mark.log_if_taken(0, last_mode != was);
+        if (last_mode != was) record_took_effect();
         return step;
     });
     return exit == LevelExit::left;
@@ -292,10 +293,9 @@ void grid(int& iblockn) {
         }
         generated_line(created);
     };
-    level_loop(level, [&](int) {
-        const RecordEffect mark(iblockn);
-        record();
-        mark.log_if_taken(iblockn, false);
+    level_loop(level, [&](int ierr) {
+        // The end of an input is no record.
+        if (ierr == 0) record();
         return LevelStep::next;
     });
 }

@@ -113,6 +113,9 @@ struct Creadst {
     // evaluator file is only ever the outermost (EVAL,NAME is refused inside a file), and a file
     // open in the chain cannot be opened again in it, so a file that names itself cannot loop.
     std::vector<InputFile> CHAIN;
+    // Slots of the store that the "%" fields of the record read last took; a
+    // record refused by the reader gives its slots back and takes none.
+    int NSLOTS = 0;
 };
 
 // The echo of a record held back until its drawing has taken what the user
@@ -123,6 +126,11 @@ struct Cechold {
     int NLINE = 0;   // its lines
     int INDENT = 1;  // and their echo column
     Arr1<Line80, MAX_LINES> LINE;
+    // 1 when the record a level is handling changed the level's own state
+    // (a local system, the mode of its point records), which the run's
+    // records do not show: the level loop logs it unless it was echoed
+    // (record_took_effect, control/level).
+    int TAKEN = 0;
 };
 
 extern Iodati iodati;

@@ -177,7 +177,7 @@ int boundary_named(const Word8& word) {
     return b;
 }
 
-// One KIND=k,BOUNDARY=b1,b2,... record; lastkind := k once k is read.
+// One KIND=k,BOUNDARY=b1,b2,... record; lastkind := k once a boundary has it.
 void kind_record(int ierr, int& lastkind) {
     // Kinds are open-ended: only a value beyond the integer range is refused.
     const double v = iodata.FVALUE(2);
@@ -186,7 +186,6 @@ void kind_record(int ierr, int& lastkind) {
         return;
     }
     const int k = ifix(v);
-    lastkind = k;
     if (!chkfld("BOUNDARY", 3)) {
         ffldou(0, MSG_ERROR, "UNABLE TO FIND KEYWORD BOUNDARY");
         kind_unknown(ierr);
@@ -214,6 +213,7 @@ void kind_record(int ierr, int& lastkind) {
             break;
         }
         cbound.IBKIND(b) = k;
+        lastkind = k;
         // A changed kind makes the last solution out of date.
         cflags.ISOLVD = 0;
     }
@@ -474,6 +474,8 @@ void setbcs0() {
     // END is refused while a boundary line of the mesh has no kind.
     level.at_end = all_kinds_given;
     level_loop(level, [&](int ierr) {
+        // The end of an input is no record.
+        if (ierr == 1) return LevelStep::next;
         if (chkfld("KIND", 1)) {
             kind_record(ierr, lastkind);
             // The menu of the last kind given follows the boundary-condition

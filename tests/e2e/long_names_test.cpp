@@ -110,12 +110,14 @@ const LongNameCase kCases[] = {
      "LONGREGION1",
      "POINT=4,IJ=1,1,3,3,REGION=LONGREGION1",
      ""},
+    // A region not found makes region 1 current: the record acted, and is
+    // logged so that a replay refuses it to the same effect.
     {"region_used",
      "STANDARD\nHEAT\nGEOMETRY\nNODES\nGRID\nPOINT=4,IJ=1,1,3,3,REGION=LONGREGI\n"
      "XY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\nELEMENT\nLINEAR,1,1,REGION=LONGREGION1\nQUIT\n",
      {},
      "LONGREGION1",
-     "LINEAR,1,1,REGION=LONGREGION1",
+     "",
      ""},
     {"element_set_defined",
      kSquare + "SETS\nELSET=LONGSETNAME2\nADD,2\nQUIT\n",

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "../eval/eval_fixture.hpp"
 #include "control/echo.hpp"
 #include "control/messages.hpp"
 #include "reader_fixture.hpp"
+#include "records/meshgen.hpp"
+#include "records/problem.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -298,6 +301,116 @@ TEST_P(UnknownWord, NamedOnceWhereNoListShows) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnknownWord, ::testing::ValuesIn(kUnknown),
                          [](const auto& info) { return std::string(info.param.name); });
+
+//// records that acted ////
+
+// A record that acted and was not echoed is logged as it was read, at its
+// level's indentation; one that changed nothing is not. The handler acts by
+// the record's first word and echoes only ECHOED.
+struct EffectCase {
+    const char* name;
+    const char* records;  // after the record that enters the level; END leaves it
+    const char* log;      // the command log afterwards
+};
+
+const EffectCase kEffects[] = {
+    // A boundary given its kind before the record was refused.
+    {"refused_after_part_of_it_acted", "KIND,2\nEND\n", "LEVEL\n   KIND,2\nEND\n"},
+    {"continued_record_logged_line_by_line", "KIND/\n2\nEND\n", "LEVEL\n   KIND/\n   2\nEND\n"},
+    {"nothing_changed_nothing_logged", "NOTHING\nEND\n", "LEVEL\nEND\n"},
+    {"echoed_once", "ECHOED\nEND\n", "LEVEL\n   ECHOED\nEND\n"},
+    {"generator_node_moved", "MOVE\nEND\n", "LEVEL\n   MOVE\nEND\n"},
+    // The nodes per element of one block are a work value.
+    {"work_value_is_no_effect", "BLOCK\nEND\n", "LEVEL\nEND\n"},
+    {"level_state_reported", "LOCAL\nEND\n", "LEVEL\n   LOCAL\nEND\n"},
+    {"level_menu_changed", "MENU\nEND\n", "LEVEL\n   MENU\nEND\n"},
+    // The record left the project: the log is another's.
+    {"other_project_not_logged", "PROJECT\nEND\n", "LEVEL\nEND\n"},
+    // The record is logged as it was read, not the one read after it.
+    {"record_read_not_the_next", "SUB\nAFTER\nEND\n", "LEVEL\n   SUB\nEND\n"},
+    // END refused by the level after it acted.
+    {"end_refused_after_it_acted", "END\nEND\n", "LEVEL\n   END\nEND\n"},
+    // A handler that leaves hands the record to the level's caller.
+    {"left_to_the_caller", "TAKE\n", "LEVEL\n"},
+};
+
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecordEffects : public ReaderTest, public ::testing::WithParamInterface<EffectCase> {
+  protected:
+    void SetUp() override {
+        ReaderTest::SetUp();
+        std::freopen("/dev/null", "r", stdin);
+    }
+};
+
+TEST_P(RecordEffects, LoggedWhereTheyActed) {
+    const EffectCase& c = GetParam();
+    deck(std::string("LEVEL\n") + c.records);
+    read();
+    enter_level();
+    ccon.NNODG = 1;
+    cflnam.STEM = "t";
+    CommandLevel level{.menu = 7, .help_topic = 7};
+    bool end_refused = false;
+    level.at_end = [&] {
+        if (end_refused || std::string(c.name) != "end_refused_after_it_acted") return true;
+        end_refused = true;
+        cbound.IBKIND(1) = 2;
+        return false;
+    };
+    ::testing::internal::CaptureStdout();
+    level_loop(level, [&](int) {
+        const std::string word = iodatc.FWORD(1).trimmed();
+        if (word == "KIND") cbound.IBKIND(2) = 3;
+        if (word == "ECHOED") {
+            cbound.IBKIND(3) = 1;
+            outcom(cinout.LUECHO);
+        }
+        if (word == "MOVE") cnodet.XGEN(1) = 0.5;
+        if (word == "BLOCK") ccon.NPEG = 9;
+        if (word == "LOCAL") record_took_effect();
+        if (word == "MENU") level.menu = 9;
+        if (word == "PROJECT") {
+            cflnam.STEM = "u";
+            cbound.IBKIND(4) = 1;
+        }
+        if (word == "SUB") {
+            read();
+            cbound.IBKIND(5) = 1;
+        }
+        if (word == "TAKE") {
+            cbound.IBKIND(6) = 1;
+            return LevelStep::leave;
+        }
+        return LevelStep::next;
+    });
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(file("decks/t.out"), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordEffects, ::testing::ValuesIn(kEffects),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A record that did nothing gives back the slots its "%" fields took; one
+// that acted keeps them and is logged.
+TEST_F(EvalTest, RecordThatDidNothingGivesBackItsSlots) {
+    deck("LEVEL\nFOO,%A,%A\nKIND,%A\nEND\n");
+    read();
+    enter_level();
+    const int nexpr = clac1c.NEXPR;
+    CommandLevel level{.menu = 7, .help_topic = 7};
+    level_loop(level, [](int) {
+        if (chkfld("KIND", 1)) cbound.IBKIND(2) = 3;
+        return LevelStep::next;
+    });
+    EXPECT_EQ(clac1c.NEXPR, nexpr + 1);
+    EXPECT_TRUE(calc1a.CALTXT(nexpr + 1).view().starts_with("A"));
+    EXPECT_TRUE(calc1a.CALTXT(nexpr + 2).blank());
+    EXPECT_EQ(file("decks/t.out"), "LEVEL\n   KIND,%A\nEND\n");
+}
 
 }  // namespace
 }  // namespace kavren::testing

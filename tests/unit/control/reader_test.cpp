@@ -330,6 +330,61 @@ TEST_F(ReaderTest, EndOfDeckReturnsEmptyRecordAndSwitchesToKeyboard) {
     EXPECT_EQ(cinout.LUIN, cinout.LUKBD);
 }
 
+// A record is read from one input: one whose lines the end of the input
+// cuts is not read, says so, naming the input and its lines, and leaves
+// nothing in the log; the end of the input is then reported as it is.
+struct CutCase {
+    const char* name;
+    const char* input;  // deck, include, replay
+    const char* message;
+};
+
+const CutCase kCuts[] = {
+    {"deck", "deck", " *** RECORD NOT READ, CUT BY THE END OF decks/t.com: ZOOM/ 0.2,0.2/"},
+    {"include_file", "include",
+     " *** RECORD NOT READ, CUT BY THE END OF DECKS/Z.INC: ZOOM/ 0.2,0.2/"},
+    {"replay", "replay", " *** RECORD NOT READ, CUT BY THE END OF THE REPLAY: ZOOM/ 0.2,0.2/"},
+};
+
+class CutRecords : public ReaderTest, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutRecords, AreNotReadAndSaySo) {
+    const CutCase& c = GetParam();
+    const std::string input(c.input);
+    const std::string cut = "A\nZOOM/\n0.2,0.2/\n";
+    if (input == "deck") deck(cut);
+    if (input == "include") {
+        std::ofstream(dir / "DECKS/Z.INC") << cut;
+        deck("INCLUDE,Z\nNEXT\n");
+    }
+    if (input == "replay") {
+        replay.lines = {"A", "ZOOM/", "0.2,0.2/"};
+        cinout.LUIN = cinout.LUHIST;
+    }
+    std::freopen("/dev/null", "r", stdin);
+    ::testing::internal::CaptureStdout();
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("A", 1));
+    echo();
+    // The include file's end goes on in the deck, the others' at the keyboard.
+    const int ierr = read();
+    const std::string terminal = ::testing::internal::GetCapturedStdout();
+    if (input == "include") {
+        EXPECT_EQ(ierr, 0);
+        EXPECT_TRUE(chkfld("NEXT", 1));
+    } else {
+        EXPECT_EQ(ierr, 1);
+        EXPECT_EQ(iodati.NFIELD, 0);
+        EXPECT_EQ(cinout.LUIN, cinout.LUKBD);
+    }
+    EXPECT_EQ(file("decks/t.err"), std::string(c.message) + "\n");
+    EXPECT_NE(terminal.find(c.message), std::string::npos) << terminal;
+    EXPECT_EQ(file("decks/t.out").find("ZOOM"), std::string::npos) << file("decks/t.out");
+}
+
+INSTANTIATE_TEST_SUITE_P(Reader, CutRecords, ::testing::ValuesIn(kCuts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ReaderTest, MoreThanTenLinesRefused) {
     std::string text;
     for (int i = 0; i < 10; ++i) text += "A/\n";
@@ -630,6 +685,23 @@ TEST_P(PercentFieldTable, NextRecordIsReadAsACommand) {
 
 INSTANTIATE_TEST_SUITE_P(Reader, PercentFieldTable, ::testing::ValuesIn(kPercentCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A record that the reader refuses for one of its "%" fields takes no slot:
+// the fields evaluated before that one give theirs back too, so that a record
+// not read leaves the store as it found it. A record read tells how many
+// slots its fields took.
+TEST_F(EvalTest, RecordRefusedForOneFieldGivesBackEverySlot) {
+    deck("%\nBIG=1E300*1E300\n%\nILOOP=%N,-%N,%BIG\nJLOOP=%N,-%N\n");
+    const int nexpr = clac1c.NEXPR;
+    ASSERT_EQ(read(), 0);
+    EXPECT_TRUE(chkfld("JLOOP", 1));
+    // The definition of BIG, then the two fields of JLOOP.
+    EXPECT_EQ(clac1c.NEXPR, nexpr + 3);
+    EXPECT_EQ(creadst.NSLOTS, 2);
+    EXPECT_TRUE(calc1a.CALTXT(nexpr + 2).view().starts_with("N"));
+    EXPECT_NE(file("decks/t.err").find("VALUE NOT FINITE IN FIELD   4: %BIG"), std::string::npos)
+        << file("decks/t.err");
+}
 
 //// include files ////
 

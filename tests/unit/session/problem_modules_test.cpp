@@ -80,10 +80,11 @@ TEST_F(ProblemTest, KindRecordsSetKindsByNumberAndName) {
     // Kinds set before an error in the same record stay set (1 got kind 4);
     // those after it are not (2 had none until the last KIND record).
     EXPECT_EQ(errors(), expected);
-    // Accepted records are logged; refused ones are not.
-    EXPECT_EQ(
-        file("decks/t.out"),
-        "BCONDS\n   KIND=2,BOUNDARY=1,3\n   KIND=5,BOUNDARY=OUTER\n   KIND=-4,BOUNDARY=2\nEND\n");
+    // Accepted records are logged, and so is the one refused after it gave
+    // boundary 1 its kind; the others refused are not.
+    EXPECT_EQ(file("decks/t.out"),
+              "BCONDS\n   KIND=2,BOUNDARY=1,3\n   KIND=5,BOUNDARY=OUTER\n   KIND=4,BOUNDARY=1,51,2\n"
+              "   KIND=-4,BOUNDARY=2\nEND\n");
 }
 
 TEST_F(ProblemTest, UnknownWordAtBcondsListsTheOptions) {
