@@ -19,6 +19,7 @@
 #include "hpmesh/tree.hpp"
 #include "meshgen/boundary.hpp"
 #include "meshgen/covering.hpp"
+#include "meshgen/merge.hpp"
 #include "meshgen/tools.hpp"
 #include "records/control.hpp"
 #include "records/geometry.hpp"

@@ -125,21 +125,17 @@ TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
         EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
 }
 
-// A refusal whose elements hold nodes that BOUNDARY's END merged says which
-// nodes those were, how far apart they lay and within what: the square given
-// twice overlaps because its corners were merged. Blocks that overlap without
-// a common node have nothing merged to name.
-TEST(RefusedBlocks, NameTheMergesThatMadeTheirElementsShareNodes) {
+// A refusal whose elements hold nodes that BOUNDARY's END merged names the
+// merges that moved a node: the square given twice overlaps, but its corners
+// lay at one point, and no merge is named; blocks that overlap without a
+// common node have nothing merged to name.
+TEST(RefusedBlocks, NameOnlyMergesThatMovedANode) {
     struct Case {
         std::vector<Block> blocks;
         std::vector<std::string> notes;
     };
     const Case cases[] = {
-        {{{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}},
-         {" *** NODE 1: NODES 5 AND 1 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 8: NODES 3 AND 11 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 2: NODES 13 AND 4 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 4: NODES 2 AND 7 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)"}},
+        {{{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}}, {}},
         {{{"A", 0, 0, 2, 1, 2, 2}, {"B", 1.3, 0.2, 3, 1.4, 2, 2}}, {}},
     };
     for (const Case& c : cases) {

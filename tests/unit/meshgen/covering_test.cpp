@@ -16,8 +16,6 @@
 
 #include "geometry_fixture.hpp"
 #include "meshgen/boundary.hpp"
-#include "meshgen/elements.hpp"
-#include "meshgen/nodes.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -254,19 +252,13 @@ class BlocksAtEnd : public GeneratorTest {
     // in n x n, generated and merged as BOUNDARY's END merges them.
     void two_blocks(int n) {
         const std::string m = std::to_string(n + 1), l = std::to_string(n);
-        deck("NODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nPOINT=4,IJ=1,1," + m +
-             "," + m +
-             ",REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\nEND\nEND\n"
-             "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=ONE\nENDLOOPS\nILOOP=" +
-             l + "\nJLOOP=" + l + "\nLINEAR,1,1,REGION=B\nENDLOOPS\nEND\n");
-        int blocks = 0;
-        ASSERT_EQ(read(), 0);
-        rnode(blocks);
-        ASSERT_EQ(read(), 0);
-        blocks = 0;
-        relem(blocks);
+        generate_and_merge(
+            "NODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nPOINT=4,IJ=1,1," + m +
+            "," + m +
+            ",REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\nEND\nEND\n"
+            "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=ONE\nENDLOOPS\nILOOP=" +
+            l + "\nJLOOP=" + l + "\nLINEAR,1,1,REGION=B\nENDLOOPS\nEND\n");
         ASSERT_EQ(ccon.NELG, 4 + n * n);
-        ovrlap();
     }
 };
 
