@@ -129,6 +129,10 @@ void error_asked_again(std::string_view text) {
     give_message(0, MSG_ERROR, text, false);
 }
 
+void warn_filed(std::string_view text) {
+    give_message(0, MSG_ERROR, text, false);
+}
+
 void errout(int ierr, std::string_view name) {
     errcom.NERRS += 1;
     auto w = [](const std::string& s) { write_error_file(s); };

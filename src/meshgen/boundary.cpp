@@ -601,13 +601,13 @@ void inner_lines(const SideLines& all) {
                 inner += idfc.NEIGG(k, e) > 0;
             }
         if (inner == 0) continue;
-        ffldou(0, MSG_ERROR,
-               inner == sides
-                   ? fmt::line("(A17,I3,A)", {"*** BOUNDARY LINE", l,
-                                              " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
-                   : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
-                                              " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
-        ffldou(0, MSG_ERROR, "***   " + line_text(l));
+        warn_filed(inner == sides
+                       ? fmt::line("(A17,I3,A)",
+                                   {"*** BOUNDARY LINE", l,
+                                    " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
+                       : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
+                                                  " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
+        warn_filed("***   " + line_text(l));
     }
 }
 
@@ -629,7 +629,9 @@ bool complete_mesh() {
         redraw(record_lines());
         return false;
     }
-    inner_lines(lines);
+    // Blocks that overlap share sides only by chance: the hand-over refuses
+    // them and says why, and their lines are not said to lie inside.
+    if (blocks_fault_at_end().empty()) inner_lines(lines);
     adjust();
     return true;
 }

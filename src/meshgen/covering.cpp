@@ -277,8 +277,12 @@ std::string generated_covering_fault() {
     return covering_fault(elements, x, y);
 }
 
+std::string blocks_fault_at_end() {
+    return generated_covering_fault();
+}
+
 bool report_blocks_fault() {
-    const std::string fault = generated_covering_fault();
+    const std::string fault = blocks_fault_at_end();
     if (fault.empty()) return false;
     ffldou(0, MSG_ERROR, "*** " + fault);
     return true;

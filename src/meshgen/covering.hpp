@@ -35,6 +35,10 @@ std::string covering_fault(const std::vector<ElementOutline>& elements,
 // refuses on its own).
 std::string generated_covering_fault();
 
+// generated_covering_fault of the elements generated so far, their nodes
+// merged as BOUNDARY's END leaves them before it compacts the node numbers.
+std::string blocks_fault_at_end();
+
 // The elements generated so far, their nodes merged (as BOUNDARY's END
 // leaves them before it compacts the node numbers): when they overlap or a
 // vertex lies on another element's side, the fault as an error

@@ -125,28 +125,24 @@ TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
         EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
 }
 
-// A refusal whose elements hold nodes that BOUNDARY's END merged names the
-// merges that moved a node: the square given twice overlaps, but its corners
-// lay at one point, and no merge is named; blocks that overlap without a
-// common node have nothing merged to name.
-TEST(RefusedBlocks, NameOnlyMergesThatMovedANode) {
-    struct Case {
-        std::vector<Block> blocks;
-        std::vector<std::string> notes;
-    };
-    const Case cases[] = {
-        {{{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}}, {}},
-        {{{"A", 0, 0, 2, 1, 2, 2}, {"B", 1.3, 0.2, 3, 1.4, 2, 2}}, {}},
-    };
-    for (const Case& c : cases) {
-        auto r = run_kavren(
-            with_deck("STANDARD\nHEAT\n" + blocks_geometry(c.blocks, true) + kSolveAfter));
-        ASSERT_EQ(r.status, 0) << show(r);
-        std::vector<std::string> notes;
-        for (const std::string& l : errors(r))
-            if (l.find(" MERGED AT END,") != std::string::npos) notes.push_back(l);
-        EXPECT_EQ(notes, c.notes) << show(r);
-    }
+// A square given twice, as two regions of one element each: every line lies
+// on both squares, and the merge makes the two elements one on the same four
+// nodes. END says nothing of lines inside the mesh, and the hand-over refuses
+// the blocks as overlapping; the merges, of nodes at one point, made no fault
+// and are not listed.
+TEST(RefusedBlocks, ASquareGivenTwiceIsAnOverlapAndNothingElse) {
+    const std::vector<Block> blocks = {{"ONE", 0, 0, 1, 1, 1, 1}, {"TWO", 0, 0, 1, 1, 1, 1}};
+    auto r =
+        run_kavren(with_deck("STANDARD\nHEAT\n" + blocks_geometry(blocks, true) + kSolveAfter));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const std::vector<std::string> want = {
+        " *** MESH NOT HANDED OVER: ELEMENTS 1 AND 2 OVERLAP",
+        " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***",
+        " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***"};
+    std::vector<std::string> err = errors(r);
+    ASSERT_FALSE(err.empty()) << show(r);
+    err.pop_back();  // the closing line
+    EXPECT_EQ(err, want) << show(r);
 }
 
 }  // namespace
