@@ -129,7 +129,7 @@ void error_asked_again(std::string_view text) {
     give_message(0, MSG_ERROR, text, false);
 }
 
-void warn_filed(std::string_view text) {
+void error_refusing_nothing(std::string_view text) {
     give_message(0, MSG_ERROR, text, false);
 }
 

@@ -22,9 +22,10 @@ void ffldou(int ihelp, int kind, std::string_view text);
 // level that asked reads the next record at once: filed and shown as ffldou
 // gives an error, without help's " RETYPE COMMAND".
 void error_asked_again(std::string_view text);
-// A warning that refuses nothing: filed and shown as an error is, so that a
-// deck shows it as well, without help's " RETYPE COMMAND".
-void warn_filed(std::string_view text);
+// An error message that refuses nothing (a warning that a deck's listing and
+// the error file must show): filed and shown as ffldou gives an error,
+// without help's " RETYPE COMMAND".
+void error_refusing_nothing(std::string_view text);
 // Writes the structured report of error number ierr found in routine name.
 void errout(int ierr, std::string_view name);
 // Ends the run: 0 failure, >0 orderly end. Closes every file first. The

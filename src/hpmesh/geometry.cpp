@@ -11,19 +11,13 @@
 #include "hpmesh/tree.hpp"
 #include "records/mesh.hpp"
 #include "records/meshgen.hpp"
+#include "support/degrees.hpp"
 
 namespace kavren {
 
 namespace {
 
 DebugSwitch nodcor_debug("NODCOR");
-
-// Single-precision constants of the curve placement, carried in double. A
-// point nearer an axis of its ellipse than EPS_SP times the semi-axis across
-// that axis is taken to lie on it: EPS_SP itself on an ellipse of radii 1,
-// and an angle of about 1.0E-6 at every size.
-constexpr double PI_SP = 3.1415927410125732;
-constexpr double EPS_SP = 9.999999974752427e-7;
 
 // Node at local position k of element nel, 0 for none or a constrained entry.
 int local_node(int nel, int k) {
@@ -130,16 +124,11 @@ void nodcor(int nel, Arr2<double, 2, 9>& xnodl) {
 
 namespace {
 
-// Parametric angle of a point of the ellipse (a, b) about (xc, yc), the point
-// already turned back by the ellipse's rotation.
-double ellipse_angle(double xp, double yp, double a, double b, double xc, double yc) {
-    if (std::fabs(xp - xc) < EPS_SP * a) return yp > yc ? PI_SP / 2.0 : -PI_SP / 2.0;
-    if (yp == yc) return xp > xc ? 0.0 : PI_SP;
-    double t = std::atan(std::fabs((yp - yc) * a / b / (xp - xc)));
-    if (yp > yc && xp < xc) return PI_SP - t;
-    if (yp < yc && xp < xc) return t - PI_SP;
-    if (yp < yc && xp > xc) return -t;
-    return t;
+// Parametric angle, in degrees in (-180, 180], of a point of the ellipse
+// (a, b) about (xc, yc), the point given relative to the centre and turned
+// back by the ellipse's rotation: exactly a multiple of 90 on the axes.
+double ellipse_angle(double dx, double dy, double a, double b) {
+    return angle_of(dx / a, dy / b);
 }
 
 // The new node on spline curve c: the curve point at the mean of the
@@ -181,22 +170,25 @@ void gcoord(int n1, int n2, int nnew) {
         const double a = cgeomtyp.GEOM(ip), b = cgeomtyp.GEOM(ip + 1);
         const double xc = cgeomtyp.GEOM(ip + 2), yc = cgeomtyp.GEOM(ip + 3);
         const double rot = cgeomtyp.GEOM(ip + 4);
-        const double cr = std::cos(rot), sr = std::sin(rot);
+        // Angles in degrees, turned as the generator turns them: the new
+        // node at a multiple of 90 degrees lies on an axis.
+        const Turn r = turn_of_radians(rot), back = {r.c, -r.s};
         double t[2];
         const int ends[2] = {n1, n2};
         for (int e = 0; e < 2; ++e) {
-            const double x = cnode.XNOD(1, ends[e]), y = cnode.XNOD(2, ends[e]);
-            const double xp = xc + cr * (x - xc) + sr * (y - yc);
-            double yp = yc - sr * (x - xc) + cr * (y - yc);
-            if (std::fabs(yp - yc) < EPS_SP * b) yp = yc;
-            t[e] = ellipse_angle(xp, yp, a, b, xc, yc);
+            double dx = 0.0, dy = 0.0;
+            turn_point(back, cnode.XNOD(1, ends[e]) - xc, cnode.XNOD(2, ends[e]) - yc, dx, dy);
+            t[e] = ellipse_angle(dx, dy, a, b);
         }
         // The mean angle, moved by half a turn when the two lie more than half
         // a turn apart, so that the new point is on the shorter arc.
         double tm = 0.5 * (t[0] + t[1]);
-        if (std::fabs(t[0] - t[1]) > PI_SP) tm += PI_SP;
-        cnode.XNOD(1, nnew) = xc + cr * a * std::cos(tm) - sr * b * std::sin(tm);
-        cnode.XNOD(2, nnew) = yc + sr * a * std::cos(tm) + cr * b * std::sin(tm);
+        if (std::fabs(t[0] - t[1]) > 180.0) tm += 180.0;
+        const Turn at = turn_of_degrees(tm);
+        double x = 0.0, y = 0.0;
+        turn_point(r, a * at.c, b * at.s, x, y);
+        cnode.XNOD(1, nnew) = xc + x;
+        cnode.XNOD(2, nnew) = yc + y;
     } else if (type == 2) {
         spline_point(curve, n1, n2, nnew);
     }

@@ -410,29 +410,33 @@ struct Rectangle {
     GridPoint corner[4];
 };
 
-// Every such rectangle of element e, in the order of the regions. Each node
-// belongs to the region that made it; merged nodes stand for one another, so
-// the element's own region holds it whichever nodes the merge kept.
+// The region element e was made in: the region of its ELEMENT block.
+int own_region(int e) {
+    return ccon2.IREGE(e);
+}
+
+// Every such rectangle of element e in its own region (own_region). Another
+// region's grid may hold its four vertices too (a grid laid over the
+// element's place with no element of its own there): that is not its region.
+// Merged nodes stand for one another, so the element's own region holds it
+// whichever nodes the merge kept.
 std::vector<Rectangle> own_rectangles(int e, const NodeSites& sites, const Stand& stand) {
     std::vector<Rectangle> out;
-    for (int r = 1; r <= MAXREG; ++r) {
-        std::vector<GridPoint> p[4];
-        bool whole = true;
-        for (int v = 0; v < 4 && whole; ++v) {
-            p[v] = points_in(celem.NICK(v + 1, e), r, sites, stand);
-            whole = !p[v].empty();
-        }
-        if (!whole) continue;
-        for (const GridPoint& g1 : p[0])
-            for (const GridPoint& g2 : p[1]) {
-                if (g2.j != g1.j || g2.i == g1.i) continue;
-                for (const GridPoint& g4 : p[3]) {
-                    if (g4.i != g1.i || g4.j == g1.j) continue;
-                    for (const GridPoint& g3 : p[2])
-                        if (g3.i == g2.i && g3.j == g4.j) out.push_back({r, {g1, g2, g3, g4}});
-                }
-            }
+    const int r = own_region(e);
+    std::vector<GridPoint> p[4];
+    for (int v = 0; v < 4; ++v) {
+        p[v] = points_in(celem.NICK(v + 1, e), r, sites, stand);
+        if (p[v].empty()) return out;
     }
+    for (const GridPoint& g1 : p[0])
+        for (const GridPoint& g2 : p[1]) {
+            if (g2.j != g1.j || g2.i == g1.i) continue;
+            for (const GridPoint& g4 : p[3]) {
+                if (g4.i != g1.i || g4.j == g1.j) continue;
+                for (const GridPoint& g3 : p[2])
+                    if (g3.i == g2.i && g3.j == g4.j) out.push_back({r, {g1, g2, g3, g4}});
+            }
+        }
     return out;
 }
 
@@ -487,14 +491,12 @@ struct SiteTables {
 };
 
 // The boundary lines side k of element e may take: the lines of its own
-// region (own, its rectangles) whose bounds hold both its corners there; when
-// there are none, the lines of other regions it lies on. In the order given.
+// region whose bounds hold both its corners in one of its rectangles there
+// (own); when there are none, the lines of other regions it lies on. In the
+// order given. Where its own region holds no rectangle of it, the lines of
+// every region it lies on.
 std::vector<int> side_lines(int e, int k, const std::vector<Rectangle>& own, const SiteTables& t) {
     std::vector<int> lines;
-    auto is_own = [&own](int r) {
-        return std::any_of(own.begin(), own.end(),
-                           [r](const Rectangle& x) { return x.region == r; });
-    };
     for (int l = 1; l <= cbcons.NBLIN; ++l)
         for (const Rectangle& x : own)
             if (line_holds(l, x.corner[k - 1]) && line_holds(l, x.corner[k % 4])) {
@@ -503,7 +505,8 @@ std::vector<int> side_lines(int e, int k, const std::vector<Rectangle>& own, con
             }
     if (!lines.empty()) return lines;
     for (int l = 1; l <= cbcons.NBLIN; ++l)
-        if (!is_own(cbcons.IREGB(l)) && lies_on(l, e, k, t.sites, t.stand, t.kept))
+        if ((own.empty() || cbcons.IREGB(l) != own_region(e)) &&
+            lies_on(l, e, k, t.sites, t.stand, t.kept))
             lines.push_back(l);
     return lines;
 }
@@ -523,9 +526,13 @@ SideLines all_side_lines() {
     return all;
 }
 
-// A second line of another number among a side's lines, 0 when they all
-// have the first one's number.
-int other_number(const std::vector<int>& lines) {
+// Among the lines a side of element e may take (side_lines), a second line
+// of another number that makes the side's number doubtful; 0 when there is
+// none. Among lines of the element's own region the first given wins, so
+// that a line given before a longer one makes an exception on it; lines of
+// other regions that it merely lies on must agree.
+int other_number(int e, const std::vector<int>& lines) {
+    if (lines.empty() || cbcons.IREGB(lines.front()) == own_region(e)) return 0;
     for (const int l : lines)
         if (cbcons.IBND(l) != cbcons.IBND(lines.front())) return l;
     return 0;
@@ -575,7 +582,7 @@ int two_numbers(const SideLines& all) {
             if (idfc.NEIGG(k, e) >= 0) continue;
             const std::vector<int>& lines =
                 all[static_cast<std::size_t>(e)][static_cast<std::size_t>(k - 1)];
-            const int second = other_number(lines);
+            const int second = other_number(e, lines);
             if (second == 0) continue;
             ++count;
             ffldou(0, MSG_ERROR,
@@ -601,13 +608,13 @@ void inner_lines(const SideLines& all) {
                 inner += idfc.NEIGG(k, e) > 0;
             }
         if (inner == 0) continue;
-        warn_filed(inner == sides
+        error_refusing_nothing(inner == sides
                        ? fmt::line("(A17,I3,A)",
                                    {"*** BOUNDARY LINE", l,
                                     " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
                        : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
                                                   " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
-        warn_filed("***   " + line_text(l));
+        error_refusing_nothing("***   " + line_text(l));
     }
 }
 

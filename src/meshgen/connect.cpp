@@ -15,6 +15,7 @@
 #include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "support/convert.hpp"
+#include "support/degrees.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
@@ -174,21 +175,23 @@ void connect_record(int& iblockn) {
         }
         const double x1 = cnodet.XGEN(n1), y1 = cnodet.YGEN(n1);
         const double x2 = cnodet.XGEN(n2), y2 = cnodet.YGEN(n2);
-        // POLAR: angle and distance about the centre, the angle the shorter
-        // way round.
+        // POLAR: angle (degrees) and distance about the centre, the angle the
+        // shorter way round; a node at a multiple of 90 degrees about the
+        // centre lies on its axes.
         const double r1 = std::hypot(x1 - xp, y1 - yp), r2 = std::hypot(x2 - xp, y2 - yp);
-        const double t1 = std::atan2(y1 - yp, x1 - xp);
-        double dt = std::atan2(y2 - yp, x2 - xp) - t1;
-        if (dt > M_PI) dt -= 2.0 * M_PI;
-        if (dt < -M_PI) dt += 2.0 * M_PI;
+        const double t1 = angle_of(x1 - xp, y1 - yp);
+        double dt = angle_of(x2 - xp, y2 - yp) - t1;
+        if (dt > 180.0) dt -= 360.0;
+        if (dt < -180.0) dt += 360.0;
         int created = 0;
         for (int m = l.s + 1; m <= l.e - 1; ++m) {
             const int node = place_node(l.i_at(m), l.j_at(m), created);
             const double f = progression(m - l.s, l.e - l.s, geo, q);
             if (polar) {
-                const double r = r1 + f * (r2 - r1), t = t1 + f * dt;
-                cnodet.XGEN(node) = xp + r * std::cos(t);
-                cnodet.YGEN(node) = yp + r * std::sin(t);
+                const double r = r1 + f * (r2 - r1);
+                const Turn t = turn_of_degrees(t1 + f * dt);
+                cnodet.XGEN(node) = xp + r * t.c;
+                cnodet.YGEN(node) = yp + r * t.s;
             } else {
                 cnodet.XGEN(node) = x1 + f * (x2 - x1);
                 cnodet.YGEN(node) = y1 + f * (y2 - y1);
@@ -285,14 +288,16 @@ void reflect_record(int ierr) {
             }
             if (node_at(it, jt, cregio.IREG) == 0) ++fresh;
         }
-    // The mirror line.
-    double p1x = 0.0, p1y = 0.0, p2x = 0.0, p2y = 0.0;
+    // The mirror line: a point and a direction. A LINE's direction is the
+    // turn of its angle itself, so that a line at a multiple of 90 degrees
+    // mirrors without rounding across it (and 180 is the line 0 is).
+    double p1x = 0.0, p1y = 0.0, dx = 0.0, dy = 0.0;
     if (side == 0) {
-        const double a = line[2] * GEN_PI / 180.0;
+        const Turn a = turn_of_degrees(line[2]);
         p1x = line[0];
         p1y = line[1];
-        p2x = line[0] + std::cos(a);
-        p2y = line[1] + std::sin(a);
+        dx = a.c;
+        dy = a.s;
     } else {
         const int ends[4][4] = {{imin, jmin, imax, jmin},
                                 {imax, jmin, imax, jmax},
@@ -314,12 +319,12 @@ void reflect_record(int ierr) {
         }
         p1x = cnodet.XGEN(na);
         p1y = cnodet.YGEN(na);
-        p2x = cnodet.XGEN(nb);
-        p2y = cnodet.YGEN(nb);
+        dx = cnodet.XGEN(nb) - p1x;
+        dy = cnodet.YGEN(nb) - p1y;
     }
     // A line of two coincident points mirrors nothing: said once, record dropped.
     double qx = 0.0, qy = 0.0;
-    if (!symet(p1x, p1y, p2x, p2y, 0.0, 0.0, qx, qy)) return;
+    if (!mirror(p1x, p1y, dx, dy, 0.0, 0.0, qx, qy)) return;
     if (!nodes_fit(fresh, fresh)) return;
 
     int created = 0;
@@ -338,8 +343,8 @@ void reflect_record(int ierr) {
                 ++created;
                 fref(it, jt, cregio.IREG, node, 2);
             }
-            symet(p1x, p1y, p2x, p2y, cnodet.XGEN(src), cnodet.YGEN(src), cnodet.XGEN(node),
-                  cnodet.YGEN(node));
+            mirror(p1x, p1y, dx, dy, cnodet.XGEN(src), cnodet.YGEN(src), cnodet.XGEN(node),
+                   cnodet.YGEN(node));
         }
     outcom(cinout.LUECHO);
     generated_line(created);
@@ -474,7 +479,12 @@ void tie() {
 
 bool symet(double x1, double y1, double x2, double y2, double xs, double ys, double& xi,
            double& yi) {
-    const double b = x2 - x1, e = y2 - y1, f = b * b + e * e;
+    return mirror(x1, y1, x2 - x1, y2 - y1, xs, ys, xi, yi);
+}
+
+bool mirror(double x1, double y1, double b, double e, double xs, double ys, double& xi,
+            double& yi) {
+    const double f = b * b + e * e;
     if (f == 0.0) {
         ffldou(0, MSG_ERROR, "** UNABLE TO COMPUTE LINE TO EXECUTE SYMETRY");
         ffldou(0, MSG_LIST, "** POINTS TO DEFINE LINE NOT DISJOINTED **");

@@ -17,5 +17,9 @@ void tie();
 // (the image is then not set).
 bool symet(double x1, double y1, double x2, double y2, double xs, double ys, double& xi,
            double& yi);
+// The same about the line through (x1, y1) in the direction (b, e): exact
+// across a line along an axis. False, after the messages, when (b, e) is 0.
+bool mirror(double x1, double y1, double b, double e, double xs, double ys, double& xi,
+            double& yi);
 
 }  // namespace kavren

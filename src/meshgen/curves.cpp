@@ -17,6 +17,7 @@
 #include "records/geometry.hpp"
 #include "records/io.hpp"
 #include "records/meshgen.hpp"
+#include "support/degrees.hpp"
 #include "support/format.hpp"
 #include "support/item_reader.hpp"
 #include "support/units.hpp"
@@ -227,7 +228,16 @@ void arc_record(ArcState& st, int& iblockn) {
     for (int p = 1; p <= g.n + 1; ++p) {
         const double t = tlen * progression(p - 1, g.n, geo, q);
         const int node = place_node(g.i_at(p), g.j_at(p), created);
-        bspline(npts, kord, t, cnodet.XGEN(node), cnodet.YGEN(node), coef);
+        // The ends are the first and the last point themselves, which the
+        // spline passes through only to its rounding: so an end given as the
+        // point of another command's node is that node's point.
+        const int end = p == 1 ? 1 : p == g.n + 1 ? npts : 0;
+        if (end != 0) {
+            cnodet.XGEN(node) = pts(end);
+            cnodet.YGEN(node) = pts(MAXSPLPT + end);
+        } else {
+            bspline(npts, kord, t, cnodet.XGEN(node), cnodet.YGEN(node), coef);
+        }
     }
     generated_line(created);
     // A record of points has been logged as it was read.
@@ -239,7 +249,7 @@ void arc_record(ArcState& st, int& iblockn) {
 // What a visit of the ELLIPSE level keeps between records: the centre and
 // rotation of CS and the ellipse stored last.
 struct EllipseState {
-    double xc = 0.0, yc = 0.0, rot = 0.0;
+    double xc = 0.0, yc = 0.0, rot = 0.0;  // rot in degrees, within a half turn
     double last[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
     bool operator==(const EllipseState&) const = default;
 };
@@ -282,9 +292,11 @@ void ellipse_record(EllipseState& st, int& iblockn) {
     if (nocc > 0 && field_is_number(ipos) && field_is_number(ipos + 1)) {
         st.xc = iodata.FVALUE(ipos);
         st.yc = iodata.FVALUE(ipos + 1);
-        if (field_is_number(ipos + 2)) st.rot = iodata.FVALUE(ipos + 2) * GEN_PI / 180.0;
+        // The same ellipse turned whole turns is kept within a half turn,
+        // whose radians read back as the degrees given.
+        if (field_is_number(ipos + 2)) st.rot = std::remainder(iodata.FVALUE(ipos + 2), 360.0);
     }
-    const double rec[5] = {radii[0], radii[1], st.xc, st.yc, st.rot};
+    const double rec[5] = {radii[0], radii[1], st.xc, st.yc, st.rot * RADIANS_PER_DEGREE};
     const bool fresh = !std::equal(rec, rec + 5, st.last);
     if (fresh && g.n >= 0 && !curve_fits(5)) return;
     if (!line_fits(g)) return;
@@ -296,15 +308,19 @@ void ellipse_record(EllipseState& st, int& iblockn) {
         cgeomtyp.NCURV += 1;
         geomtyp(0, 0, rec);
     }
-    const double amin = angle[0] * GEN_PI / 180.0, amax = angle[1] * GEN_PI / 180.0;
-    const double cr = std::cos(st.rot), sr = std::sin(st.rot);
+    // Each node's angle is found in degrees and turned from there, so that a
+    // node at a multiple of 90 degrees lies on an axis of the ellipse and the
+    // last node is at AMAX itself (360 on 0).
+    const Turn rot = turn_of_degrees(st.rot);
     int created = 0;
     for (int p = 1; p <= g.n + 1; ++p) {
-        const double t = amin + (p - 1) * (amax - amin) / g.n;
+        const double t = p == g.n + 1 ? angle[1] : angle[0] + (p - 1) * (angle[1] - angle[0]) / g.n;
         const int node = place_node(g.i_at(p), g.j_at(p), created);
-        const double ct = radii[0] * std::cos(t), st_ = radii[1] * std::sin(t);
-        cnodet.XGEN(node) = st.xc + ct * cr - st_ * sr;
-        cnodet.YGEN(node) = st.yc + ct * sr + st_ * cr;
+        const Turn at = turn_of_degrees(t);
+        double x = 0.0, y = 0.0;
+        turn_point(rot, radii[0] * at.c, radii[1] * at.s, x, y);
+        cnodet.XGEN(node) = st.xc + x;
+        cnodet.YGEN(node) = st.yc + y;
     }
     generated_line(created);
     outcom(cinout.LUECHO);
@@ -393,7 +409,7 @@ void splinef(int ipos, int& n, SplineColumns& pts, double x0, double y0, double 
         flag = -1;
         return;
     }
-    const double ca = std::cos(a0), sa = std::sin(a0);
+    const Turn turn = turn_of_degrees(a0);
     SplineColumns read;
     for (int i = 1; i <= count; ++i) {
         double x = 0.0, y = 0.0;
@@ -401,8 +417,10 @@ void splinef(int ipos, int& n, SplineColumns& pts, double x0, double y0, double 
             ffldou(ARC_HELP, MSG_ERROR, " ERROR READING FILE");
             return;
         }
-        read(i) = x0 + x * ca - y * sa;
-        read(MAXSPLPT + i) = y0 + x * sa + y * ca;
+        double xt = 0.0, yt = 0.0;
+        turn_point(turn, x, y, xt, yt);
+        read(i) = x0 + xt;
+        read(MAXSPLPT + i) = y0 + yt;
     }
     pts = read;
     n = count;

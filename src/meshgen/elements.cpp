@@ -46,7 +46,7 @@ struct BlockUndo {
     LoopOrder order = LoopOrder::none;
     int block_row[6] = {};
     struct Element {
-        int npelem = 0;
+        int npelem = 0, region = 0;
         int nick[9] = {};
         int neigg[4] = {};
     };
@@ -56,6 +56,7 @@ struct BlockUndo {
 void save_element(BlockUndo& u, int e) {
     BlockUndo::Element s;
     s.npelem = ccon2.NPELEM(e);
+    s.region = ccon2.IREGE(e);
     for (int l = 1; l <= 9; ++l) s.nick[l - 1] = celem.NICK(l, e);
     for (int k = 1; k <= 4; ++k) s.neigg[k - 1] = idfc.NEIGG(k, e);
     u.elements.push_back(s);
@@ -66,6 +67,7 @@ void withdraw(const BlockUndo& u, int& iblocke, Loops& loops) {
         int e = u.nelg + 1 + static_cast<int>(i);
         const BlockUndo::Element& s = u.elements[i];
         ccon2.NPELEM(e) = s.npelem;
+        ccon2.IREGE(e) = s.region;
         for (int l = 1; l <= 9; ++l) celem.NICK(l, e) = s.nick[l - 1];
         for (int k = 1; k <= 4; ++k) idfc.NEIGG(k, e) = s.neigg[k - 1];
     }
@@ -183,6 +185,9 @@ void element_block(int& iblocke, Loops& loops, int nelg_entry) {
             const int e = ++ccon.NELG;
             save_element(undo, e);
             ccon2.NPELEM(e) = ccon.NPEG;
+            // The element's own region: the one whose grid made it, which its
+            // sides' boundary lines are looked for in first.
+            ccon2.IREGE(e) = cregio.IREG;
             for (int k = 1; k <= 4; ++k) idfc.NEIGG(k, e) = 0;
             celem.NICK(1, e) = node_at(i, j);
             celem.NICK(2, e) = node_at(i + istep, j);

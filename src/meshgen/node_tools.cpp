@@ -10,6 +10,7 @@
 #include "records/io.hpp"
 #include "records/meshgen.hpp"
 #include "support/convert.hpp"
+#include "support/degrees.hpp"
 #include "support/format.hpp"
 
 namespace kavren {
@@ -17,15 +18,14 @@ namespace kavren {
 //// local systems and point records ////
 
 Point cartesian_point(const LocalSystems& ls, double x, double y) {
-    if (ls.a0 == 0.0) return {ls.x0 + x, ls.y0 + y};
-    double r = 0.0, t = 0.0;
-    polar(x, y, r, t);
-    return {ls.x0 + r * std::cos(t + ls.a0), ls.y0 + r * std::sin(t + ls.a0)};
+    double xt = 0.0, yt = 0.0;
+    turn_point(turn_of_degrees(ls.a0), x, y, xt, yt);
+    return {ls.x0 + xt, ls.y0 + yt};
 }
 
 Point polar_point(const LocalSystems& ls, double r, double t_degrees) {
-    double t = t_degrees * GEN_PI / 180.0 * ls.s;
-    return {ls.px + r * std::cos(t), ls.py + r * std::sin(t)};
+    const Turn t = turn_of_degrees(t_degrees * ls.s);
+    return {ls.px + r * t.c, ls.py + r * t.s};
 }
 
 bool field_is_number(int k) {
@@ -39,7 +39,7 @@ void read_local_systems(LocalSystems& ls, PointMode& mode) {
         if (field_is_number(ipos) && field_is_number(ipos + 1)) {
             ls.x0 = iodata.FVALUE(ipos);
             ls.y0 = iodata.FVALUE(ipos + 1);
-            if (field_is_number(ipos + 2)) ls.a0 = iodata.FVALUE(ipos + 2) * GEN_PI / 180.0;
+            if (field_is_number(ipos + 2)) ls.a0 = iodata.FVALUE(ipos + 2);
         }
         mode = PointMode::cartesian;
     }

@@ -12,7 +12,7 @@ namespace kavren {
 
 // The local Cartesian system CS and polar system PS of one visit of a level.
 struct LocalSystems {
-    double x0 = 0.0, y0 = 0.0, a0 = 0.0;  // CS origin and rotation (radians)
+    double x0 = 0.0, y0 = 0.0, a0 = 0.0;  // CS origin and rotation (degrees)
     double px = 0.0, py = 0.0, s = 1.0;   // PS pole and sense (+1 counter-clockwise)
     bool operator==(const LocalSystems&) const = default;
 };
@@ -24,7 +24,8 @@ struct Point {
     double x = 0.0, y = 0.0;
 };
 
-// (x, y) in CS, and (r, t degrees) about the PS pole.
+// (x, y) in CS, and (r, t degrees) about the PS pole, turned exactly where
+// the angle is a multiple of 90 degrees.
 Point cartesian_point(const LocalSystems& ls, double x, double y);
 Point polar_point(const LocalSystems& ls, double r, double t_degrees);
 

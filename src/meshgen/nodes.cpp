@@ -338,6 +338,7 @@ bool cercle(int k, int ic, double x, double y, Arr1<double, 16>& xy) {
 }
 
 void polar(double x, double y, double& r, double& t) {
+    constexpr double pi_single = 3.1415927410125732;
     r = std::sqrt(x * x + y * y);
     if (r == 0.0) {
         t = 0.0;
@@ -345,7 +346,7 @@ void polar(double x, double y, double& r, double& t) {
     }
     if (x != 0.0) {
         t = y != 0.0 ? std::atan(y / x) : 0.0;
-        if (x < 0.0) t += GEN_PI;
+        if (x < 0.0) t += pi_single;
         return;
     }
     t = y < 0.0 ? 4.71238911151886 : 1.5707963705062866;

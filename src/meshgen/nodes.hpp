@@ -6,9 +6,6 @@
 
 namespace kavren {
 
-// pi as the generator converts degrees with it (the single-precision value).
-constexpr double GEN_PI = 3.1415927410125732;
-
 // The NODES level; iblockn counts the node-generation commands (0: first call).
 void rnode(int& iblockn);
 // The POINT and GRID levels.
@@ -20,7 +17,9 @@ void shape(int npt, double xi, double eta);
 // point (x, y) itself, otherwise on the circle about centre (x, y) through
 // corner k. False when the centre is the midpoint of the side (no direction).
 bool cercle(int k, int ic, double x, double y, Arr1<double, 16>& xy);
-// Polar radius and angle of (x, y).
+// Polar radius and angle (radians, 0 to 2 pi) of (x, y), with pi as the
+// single-precision value. The node commands turn their angles in degrees
+// (support/degrees.hpp) instead; this stays a library routine.
 void polar(double x, double y, double& r, double& t);
 
 }  // namespace kavren

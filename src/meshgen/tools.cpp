@@ -200,9 +200,9 @@ int check_mesh_scale() {
     // handed over all the same.
     const double p = largest_coordinate();
     if (h < FEWEST_ULPS * DBL_EPSILON * p) {
-        warn_filed(fmt::line("(A,1PE9.2,A,1PE9.2)", {"*** WARNING: THE SHORTEST SIDE,", h,
+        error_refusing_nothing(fmt::line("(A,1PE9.2,A,1PE9.2)", {"*** WARNING: THE SHORTEST SIDE,", h,
                                                      ", IS SMALL BESIDE A COORDINATE OF", p}));
-        warn_filed("*** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)");
+        error_refusing_nothing("*** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)");
     }
     return 0;
 }

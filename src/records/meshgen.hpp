@@ -26,7 +26,8 @@ struct Ccon {
     int NPEG = 0;   // nodes per element of the current block (4 or 9, 0 none)
 };
 struct Ccon2 {
-    Arr1<int, 7301> NPELEM;  // 4 or 9 for each generated element
+    Arr1<int, 7301> NPELEM;   // 4 or 9 for each generated element
+    Arr1<int, MAXGEL> IREGE;  // region current when element e's block was made
 };
 // Neighbour of each generated element across each side, minus the boundary
 // number, or 0 while unknown.

@@ -89,36 +89,34 @@ bool imposes_u(int nbound) {
 void warn_weak_penalty() {
     if (problem_bcoeff != &bcoeff) return;
     double xmin = HUGE_VAL, xmax = -HUGE_VAL, ymin = HUGE_VAL, ymax = -HUGE_VAL;
+    bool imposed = false;
     int nel = 0;
     for (int i = 1; i <= cdata.NRELEM; ++i) {
         nel = nelcon(nel);
         Arr1<int, 8> neig;
         neigbr(nel, neig);
-        Arr2<double, 2, 9> x;
-        bool placed = false;
-        for (int k = 1; k <= 4; ++k) {
+        for (int k = 1; k <= 4 && !imposed; ++k) {
             int nb = 0;
             if (neig(k) != 0) continue;
             findty(nel, k, nb);
-            if (!imposes_u(nb)) continue;
-            if (!placed) nodcor(nel, x);
-            placed = true;
-            for (const int v : {k, k % 4 + 1}) {
-                xmin = std::min(xmin, x(1, v)), xmax = std::max(xmax, x(1, v));
-                ymin = std::min(ymin, x(2, v)), ymax = std::max(ymax, x(2, v));
-            }
+            imposed = imposes_u(nb);
+        }
+        Arr2<double, 2, 9> x;
+        nodcor(nel, x);
+        for (int v = 1; v <= 4; ++v) {
+            xmin = std::min(xmin, x(1, v)), xmax = std::max(xmax, x(1, v));
+            ymin = std::min(ymin, x(2, v)), ymax = std::max(ymax, x(2, v));
         }
     }
-    if (xmin > xmax) return;
-    const double span = std::max(xmax - xmin, ymax - ymin);
-    if (!(span < SMALLEST_IMPOSED_SPAN)) return;
-    // Errors, so that a deck's listing and its error file show them.
-    ffldou(0, MSG_ERROR,
-           fmt::line("(A,1PE9.2)",
-                     {"*** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE SIDES WHERE IT IS "
-                      "IMPOSED SPAN",
-                      span}));
-    ffldou(0, MSG_ERROR, "*** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)");
+    if (!imposed || xmin > xmax) return;
+    const double size = std::max(xmax - xmin, ymax - ymin);
+    if (!(size < SMALLEST_PENALTY_DOMAIN)) return;
+    // Errors, so that a deck's listing and its error file show them; nothing
+    // is refused, so nothing is to be retyped.
+    error_refusing_nothing(fmt::line(
+        "(A,1PE9.2)",
+        {"*** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE DOMAIN SPANS", size}));
+    error_refusing_nothing("*** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)");
 }
 
 void bointg(int nord, int kind, double* xpts, double* wgts, int& nint) {

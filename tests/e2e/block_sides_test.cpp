@@ -1,7 +1,8 @@
 // End-to-end runs of the sides of domains built from blocks: a side takes the
-// boundary number of its own region's line whatever the order of the blocks
-// and of their lines, so that a hole between two blocks keeps its area under
-// refinement and a domain of three blocks solves alike in every order; a thin
+// boundary number of its own region's line whatever the order of the blocks,
+// so that a hole between two blocks keeps its area under refinement and a
+// domain of three blocks solves alike in every order; among its own region's
+// lines the first given wins; its own region is its block's; a thin
 // layer is handed over and solved alike at every size; and a slit between
 // two blocks, which the merge closes, has its lines named.
 #include <gtest/gtest.h>
@@ -203,6 +204,164 @@ TEST(BlockSides, ThreeBlocksRoundAHoleSolveAlikeInEveryOrder) {
             EXPECT_NEAR(h1[k], first_h1[k], 1.5e-3 * first_h1[k]) << "solve " << k + 1;
             EXPECT_NEAR(l2[k], first_l2[k], 1.5e-3 * first_l2[k]) << "solve " << k + 1;
         }
+    }
+}
+
+//// which line a side takes ////
+
+// What each side of the mesh is by its ends, as expected of a run.
+using SideTable = std::map<std::pair<Point, Point>, int>;
+
+// The side table of a run whose BOUNDARY END completed the mesh and whose
+// grid file reads back with consistent sides; empty, failed, otherwise.
+SideTable completed_sides(const RunResult& r) {
+    EXPECT_EQ(r.status, 0) << show(r);
+    EXPECT_FALSE(contains_text(r.out, "TWO BOUNDARY NUMBERS")) << show(r);
+    const GridFile g = read_grid(r.lines("domain.grid"));
+    EXPECT_TRUE(g.ok) << g.problem << show(r);
+    if (!g.ok) return {};
+    expect_consistent_sides(g);
+    return sides_of(g);
+}
+
+// The strip [0,4] x [0,1] in 4 elements, whose bottom is boundary 1 but for
+// an exception, boundary 5 on [0,2], given before the whole side.
+const Block kStrip = {"S",
+                      "GRID\nPOINT=4,IJ=1,1,5,2,REGION=S\nXY,0,0,XY,4,0,XY,4,1,XY,0,1\nEND\n",
+                      "ILOOP=4\nLINEAR,1,1,REGION=S\nENDLOOPS\n",
+                      {"BOUNDARY=5,IJ=1,1,3,1", "BOUNDARY=1,IJ=1,1,5,1", "BOUNDARY=2,IJ=5,1,5,2",
+                       "BOUNDARY=3,IJ=1,2,5,2", "BOUNDARY=4,IJ=1,1,1,2"}};
+
+// Among the lines of a side's own region the first given wins, in either
+// order of the lines: the exception first makes it, the whole side first
+// leaves the exception no side.
+TEST(BlockSides, TheFirstLineOfTheSidesOwnRegionWins) {
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "the whole side first" : "the exception first");
+        const SideTable sides = completed_sides(run(geometry({kStrip}, reversed), "QUIT\n"));
+        if (sides.empty()) continue;
+        for (int x = 0; x < 4; ++x) {
+            const Point a{x, 0}, b{x + 1, 0};
+            EXPECT_EQ(sides.at({a, b}), !reversed && x < 2 ? 5 : 1) << "bottom at x = " << x;
+        }
+    }
+}
+
+// Region A's grid covers [0,2] x [0,1] (I 1..3, J 1..2) but A has its one
+// element on [0,1] only; B has its element on [1,2] x [0,1], on its own grid.
+// A's bottom and top lines run over B's place; B's own lines are its element's.
+const Block kGridOver = {
+    "A",
+    "GRID\nPOINT=4,IJ=1,1,3,2,REGION=A\nXY,0,0,XY,2,0,XY,2,1,XY,0,1\nEND\n",
+    "LINEAR,1,1,REGION=A\n",
+    {"BOUNDARY=1,IJ=1,1,3,1", "BOUNDARY=4,IJ=1,1,1,2", "BOUNDARY=3,IJ=1,2,3,2"}};
+Block beside(const std::vector<std::string>& lines) {
+    return {"B", "GRID\nPOINT=4,IJ=1,1,2,2,REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\nEND\n",
+            "LINEAR,1,1,REGION=B\n", lines};
+}
+// Region H: a line of nodes along B's bottom, without elements.
+const Block kUnder = {
+    "H", "POINT\nIJ=1,1,XY=1,0,REGION=H\nIJ=2,1,XY=2,0\nEND\n", "", {"BOUNDARY=7,IJ=1,1,2,1"}};
+
+// An element's region is the one its block was made in, not every region
+// whose grid holds its corners: B's sides take B's lines before A's, and
+// where B has none, A's line and a third region's line of another number
+// are two numbers. In every order of the blocks and of their lines.
+struct OwnRegionCase {
+    const char* name;
+    std::vector<Block> blocks;
+    SideTable sides;      // B's sides, when the mesh completes
+    const char* refusal;  // else the error that refuses the END
+};
+
+const OwnRegionCase kOwnRegionCases[] = {
+    {"its_own_lines_win",
+     {kGridOver,
+      beside({"BOUNDARY=5,IJ=1,1,2,1", "BOUNDARY=2,IJ=2,1,2,2", "BOUNDARY=6,IJ=1,2,2,2"})},
+     {{{{1, 0}, {2, 0}}, 5}, {{{2, 0}, {2, 1}}, 2}, {{{1, 1}, {2, 1}}, 6}},
+     nullptr},
+    {"another_regions_line_where_it_has_none",
+     {kGridOver, beside({"BOUNDARY=2,IJ=2,1,2,2", "BOUNDARY=6,IJ=1,2,2,2"})},
+     {{{{1, 0}, {2, 0}}, 1}, {{{2, 0}, {2, 1}}, 2}, {{{1, 1}, {2, 1}}, 6}},
+     nullptr},
+    {"two_other_regions_lines_where_it_has_none",
+     {kGridOver, beside({"BOUNDARY=2,IJ=2,1,2,2", "BOUNDARY=6,IJ=1,2,2,2"}), kUnder},
+     {},
+     "TWO BOUNDARY NUMBERS FOR ELEMENT #"},
+};
+
+void PrintTo(const OwnRegionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OwnRegionTest : public ::testing::TestWithParam<OwnRegionCase> {};
+
+TEST_P(OwnRegionTest, GivesTheSidesTheirLines) {
+    const OwnRegionCase& c = GetParam();
+    for (const Order& o : every_order(c.blocks)) {
+        SCOPED_TRACE(o.name);
+        const RunResult r = run(geometry(o.blocks, o.reversed), "QUIT\n");
+        // B's element is the first unless A's comes before it.
+        const bool a_first =
+            std::find_if(o.blocks.begin(), o.blocks.end(),
+                         [](const Block& b) { return b.region == "A"; }) <
+            std::find_if(
+                o.blocks.begin(), o.blocks.end(), [](const Block& b) { return b.region == "B"; });
+        if (c.refusal != nullptr) {
+            // B's bottom, side 1: refused, whichever line was given first.
+            char face[80];
+            std::snprintf(face, sizeof face, " *** %s%3d FACE= 1", c.refusal, a_first ? 2 : 1);
+            EXPECT_TRUE(has_line(r, face)) << show(r);
+            EXPECT_TRUE(r.file("domain.grid").empty()) << show(r);
+            continue;
+        }
+        const SideTable sides = completed_sides(r);
+        if (sides.empty()) continue;
+        for (const auto& [ends, n] : c.sides) EXPECT_EQ(sides.at(ends), n);
+        // A's own element keeps A's lines; the blocks meet at x = 1.
+        EXPECT_EQ(sides.at({{0, 0}, {1, 0}}), 1);
+        EXPECT_EQ(sides.at({{0, 1}, {1, 1}}), 3);
+        EXPECT_EQ(sides.at({{1, 0}, {1, 1}}), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSides, OwnRegionTest, ::testing::ValuesIn(kOwnRegionCases),
+                         [](const ::testing::TestParamInfo<OwnRegionCase>& i) {
+                             return i.param.name;
+                         });
+
+// A side on no line is named in its element's own region, its block's, at
+// the keyboard: B's right side, which A's grid holds at I = 3, is B's I = 2.
+// The line given then completes the mesh. In every order of the blocks.
+TEST(BlockSides, AnOpenSideIsNamedInItsElementsOwnRegion) {
+    const Block b = beside({"BOUNDARY=5,IJ=1,1,2,1", "BOUNDARY=6,IJ=1,2,2,2"});
+    for (const Order& o : every_order({kGridOver, b})) {
+        if (o.reversed) continue;
+        SCOPED_TRACE(o.name);
+        // The regions are numbered in the order their nodes are given, after ONE.
+        const bool a_first = o.blocks.front().region == "A";
+        std::string deck = geometry(o.blocks, false);
+        deck = deck.substr(0, deck.find("BOUNDARY\n"));
+        std::string typed = "BOUNDARY\n";
+        for (const Block& k : o.blocks) {
+            typed += "REGION=" + k.region + "\n";
+            for (const std::string& l : k.lines) typed += l + "\n";
+        }
+        typed += "END\nREGION=B\nBOUNDARY=2,IJ=2,1,2,2\nEND\nEND,GRID=DOMAIN\nQUIT\n";
+        Project p;
+        p.files["decks/job.com"] = "STANDARD\nHEAT\n" + deck;
+        p.input = "job\n" + typed;
+        const RunResult r = run_kavren(p);
+        const std::vector<std::string> out = r.out_lines();
+        char element[80], face[80];
+        std::snprintf(element, sizeof element, " *** BOUNDARY NOT DEFINED FOR ELEMENT #%3d",
+                      a_first ? 2 : 1);
+        std::snprintf(face, sizeof face, "  FACE=  2 I CONSTANT LINE=  2 REGION=%3d",
+                      a_first ? 3 : 2);
+        EXPECT_TRUE(contains_line(out, element)) << show(r);
+        EXPECT_TRUE(contains_line(out, face)) << show(r);
+        const SideTable sides = completed_sides(r);
+        if (!sides.empty()) EXPECT_EQ(sides.at({{2, 0}, {2, 1}}), 2);
     }
 }
 

@@ -163,7 +163,10 @@ const char* const kLDeck =
     "ILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=C\nENDLOOPS\nEND\n";
 
 // Picks at a point where two regions meet take the current region's grid
-// point: B's bottom and C's left side, each with an end on A's corner.
+// point: B's bottom and C's left side, each with an end on A's corner. A pick
+// of nodes with no grid point in the current region is refused, and nothing
+// logged: with C current, A's bottom corners (the second also B's) would give
+// a line of C's grid that was not picked.
 TEST(GeneratorWindow, PicksWhereTwoRegionsMeetTakeTheCurrentRegionsPoints) {
     XServer server;
     KAVREN_START_X(server);
@@ -188,8 +191,17 @@ TEST(GeneratorWindow, PicksWhereTwoRegionsMeetTakeTheCurrentRegionsPoints) {
     ASSERT_TRUE(s.wait_for_file("decks/job.out", "IJ,1,1,3,1")) << show(s.run());
     ASSERT_TRUE(type_and_mark(s, "REGION=C", "C")) << show(s.run());
     ASSERT_TRUE(type_and_mark(s, "BOUNDARY=4", "LEFT")) << show(s.run());
+    pick(91, 317, 225, 317);
+    const std::string refusal =
+        " *** NODE 1 HAS NO GRID POINT IN REGION C: SELECT ITS REGION WITH REGION= ***";
+    ASSERT_TRUE(s.wait_for_output(refusal)) << show(s.run());
     pick(91, 184, 91, 50);
     ASSERT_TRUE(s.wait_for_file("decks/job.out", "IJ,1,1,1,3")) << show(s.run());
+    EXPECT_TRUE(contains_line(errors(s.run()), refusal)) << show(s.run());
+    const std::string log = s.run().file("decks/job.out");
+    const std::size_t left = log.find("BOUNDARY,4");
+    ASSERT_NE(left, std::string::npos) << log;
+    EXPECT_EQ(log.find("IJ", left), log.find("IJ,1,1,1,3", left)) << log;
 
     for (const char* line :
          {"BOUNDARY=1,IJ=1,3,3,3", "BOUNDARY=2,IJ=3,1,3,3", "REGION=B", "BOUNDARY=2,IJ=3,1,3,3",

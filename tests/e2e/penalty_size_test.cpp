@@ -1,7 +1,9 @@
-// End-to-end runs of u imposed on every side of a square of side s, from 1 to
-// 1E-9: the penalty holds u to 1 % of itself, and SOLVE says nothing, down to
-// s = 1E-6; below it the error exceeds 1 % and each SOLVE warns once, naming
-// the remedy. Robin on the same sides is never warned of.
+// End-to-end runs of u imposed on a square of side s, from 1 to 1E-9, on every
+// side or on one short side only: the penalty holds u to 1 % of itself, and
+// SOLVE says nothing, down to s = 1E-6, however short the sides where u is
+// imposed; below it the error exceeds 1 % and each SOLVE warns once, naming
+// the remedy, with nothing to retype. Robin on the same sides is never
+// warned of.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -24,7 +26,7 @@ std::string num(double v) {
 }
 
 const std::string kWarning =
-    " *** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE SIDES WHERE IT IS IMPOSED SPAN";
+    " *** WARNING: AT THIS SIZE THE PENALTY CANNOT IMPOSE u: THE DOMAIN SPANS";
 const std::string kRemedy =
     " *** USE A SMALLER UNIT, OR IMPOSE u THROUGH ROBIN (BOUNDARY NUMBER 2)";
 
@@ -79,6 +81,55 @@ TEST(PenaltySize, WarnsExactlyWhereUImposedIsOffByMoreThanOnePercent) {
             char span[40];
             std::snprintf(span, sizeof span, "%9.2E", s);
             EXPECT_TRUE(contains_line(err, kWarning + span)) << show(r);
+        }
+    }
+}
+
+// The square [0,s]^2 in 10 x 1 elements, the first f s wide and the others
+// alike, u imposed on the first one's bottom only, Neumann elsewhere; u =
+// 1 + (2x + 3y)/s, which the elements hold, so that its errors are the
+// penalty's. Solved as square() solves.
+Project graded_square(double s, double f) {
+    std::string points;
+    for (int i = 0; i <= 10; ++i) {
+        const double x = i == 0 ? 0.0 : f * s + (s - f * s) * (i - 1) / 9.0;
+        for (int j = 0; j <= 1; ++j)
+            points += "IJ=" + std::to_string(i + 1) + "," + std::to_string(j + 1) +
+                      ",XY=" + num(x) + "," + num(j * s) + "\n";
+    }
+    Project p;
+    p.files["decks/job.com"] =
+        "STANDARD\nHEAT\nGEOMETRY\nNODES\nPOINT\n" + points +
+        "END\nEND\nELEMENT\nILOOP=10\nLINEAR,1,1\nENDLOOPS\nEND\n"
+        "BOUNDARY\nBOUNDARY=1,IJ=1,1,2,1\nBOUNDARY=3,IJ=2,1,11,1\nIJ=11,1,11,2\nIJ=1,2,11,2\n"
+        "IJ=1,1,1,2\nEND\nEND\n%\nS=" +
+        num(s) +
+        "\nOMEGA=1+(2*X/S)+(3*Y/S)\nOMEGAX=2/S\nOMEGAY=3/S\nOMEGAXX=0\nOMEGAYY=0\nOMEGAXY=0\n%\n"
+        "SOLVE\nFRONTAL\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nERREST\n"
+        "MESH\nENRICH,GLOBAL,ORDER=3\nEND\nSOLVE\nERREST\nQUIT\n";
+    p.input = "job\n";
+    return p;
+}
+
+// How short the sides where u is imposed are does not matter: the penalty
+// holds u to |du/dn| 1E-8, against the variation of u over the domain. A
+// side of 1E-7 on a unit square is not warned of, and a domain of 1E-9 is,
+// whatever its grading. The warnings refuse nothing: no " RETYPE COMMAND".
+TEST(PenaltySize, WarnsByTheDomainsSizeNotBySidesWhereUIsImposed) {
+    for (const double f : {1e-7, 0.1}) {
+        for (const double s : {1.0, 1e-3, 1e-5, 1e-7, 1e-9}) {
+            SCOPED_TRACE(::testing::Message() << "first element " << f << ", size " << s);
+            auto r = run_kavren(graded_square(s, f));
+            ASSERT_EQ(r.status, 0) << show(r);
+            const std::vector<double> max = listed_values(r, " MAX:");
+            ASSERT_EQ(max.size(), 2u) << show(r);
+            bool off = false;
+            for (const double e : max) off = off || e > 1e-2 * 6.0;
+            EXPECT_EQ(off, s < 1e-6) << show(r);
+            const auto err = errors(r);
+            EXPECT_EQ(count_starting(err, kWarning), off ? 2 : 0) << show(r);
+            EXPECT_EQ(count_starting(err, kRemedy), off ? 2 : 0) << show(r);
+            EXPECT_EQ(count_starting(r.out_lines(), " RETYPE COMMAND"), 0) << show(r);
         }
     }
 }

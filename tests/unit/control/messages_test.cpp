@@ -50,7 +50,7 @@ TEST_F(ReaderTest, AWarningIsFiledAndShownWithoutAskingForTheRecordAgain) {
     deck("");
     ::testing::internal::CaptureStdout();
     ffldou(0, MSG_ERROR, "*** AN ERROR");
-    warn_filed("*** A WARNING");
+    error_refusing_nothing("*** A WARNING");
     units::flush_all();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(),
               " RETYPE COMMAND\n *** AN ERROR\n *** A WARNING\n");

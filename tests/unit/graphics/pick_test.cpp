@@ -264,9 +264,12 @@ TEST_F(PickTest, OnlyAPictureOnTheScreenMovesThePickScale) {
     EXPECT_EQ(cpicksc.ILAYF, 1);
 }
 
-// Two generator nodes: node 1 at (0, 0) on grid point (1, 1), node 2 at
-// (1, 0.5) on grid point (3, 2).
+// Two generator nodes of region 1, which is current: node 1 at (0, 0) on
+// grid point (1, 1), node 2 at (1, 0.5) on grid point (3, 2).
 void two_generator_nodes() {
+    cregio.NREG = 1;
+    cregio.IREG = 1;
+    cregio.REGNAME(1) = Word8("ONE");
     ccon.NNODG = 2;
     cnodet.XGEN(1) = 0.0;
     cnodet.YGEN(1) = 0.0;
@@ -297,6 +300,26 @@ TEST_F(PickTest, TwoGeneratorNodesComeInTheArgumentOrderAndAreMarkedRed) {
     EXPECT_EQ(clmap.MAPMOD, 1);
     EXPECT_EQ(fills_in(clmap.MAPBAS + 4), 2);
     EXPECT_EQ(errors().find("NO GENERATOR NODE"), std::string::npos);
+}
+
+// A node with no grid point in the current region would give a line of the
+// current region's grid that was not picked.
+TEST_F(PickTest, ANodeOfAnotherRegionIsRefused) {
+    two_generator_nodes();
+    cregio.NREG = 2;
+    cregio.IREG = 2;
+    cregio.REGNAME(2) = Word8("C");
+    click(0.9, 0.6);
+    click(0.1, -0.1);
+    int ia = 7, ib = 7, ja = 7, jb = 7;
+    vinq04(ia, ib, ja, jb);
+    EXPECT_EQ(ia + ib + ja + jb, 0);
+    EXPECT_NE(errors().find(" *** NODE 2 HAS NO GRID POINT IN REGION C: SELECT ITS REGION WITH "
+                            "REGION= ***"),
+              std::string::npos)
+        << errors();
+    // Both clicks were taken: none is left for the next pick.
+    EXPECT_TRUE(screen->events.empty());
 }
 
 TEST_F(PickTest, NoGeneratorNodeNearThePickIsSaid) {

@@ -162,6 +162,32 @@ TEST_F(GeometryTest, GcoordPlacesTheNewNodeMidwayAlongTheShorterArc) {
     }
 }
 
+TEST_F(GeometryTest, GcoordPutsTheMiddleOfAQuarterTurnOnAnAxis) {
+    // The ellipse of radii 2 and 1 about the origin, straight and turned by a
+    // quarter turn (the radians a record holds of 90 degrees); the ends at
+    // 45 and 135 degrees, or at -45 and 45, given exactly.
+    const double h = M_SQRT1_2;
+    struct Case {
+        double rot;
+        Pt p1, p2, want;
+    };
+    const Case cases[] = {
+        {0.0, {2 * h, h}, {-2 * h, h}, {0, 1}},
+        {0.0, {-2 * h, -h}, {-2 * h, h}, {-2, 0}},
+        {90 * DEG, {-h, 2 * h}, {h, 2 * h}, {0, 2}},
+    };
+    for (const Case& c : cases) {
+        ellipse(2, 1, 0, 0, c.rot);
+        cnode.XNOD(1, 1) = c.p1.x;
+        cnode.XNOD(2, 1) = c.p1.y;
+        cnode.XNOD(1, 2) = c.p2.x;
+        cnode.XNOD(2, 2) = c.p2.y;
+        gcoord(1, 2, 3);
+        EXPECT_EQ(cnode.XNOD(1, 3), c.want.x) << c.want.x << "," << c.want.y;
+        EXPECT_EQ(cnode.XNOD(2, 3), c.want.y) << c.want.x << "," << c.want.y;
+    }
+}
+
 TEST_F(GeometryTest, GcoordOnAStraightBoundaryWritesNothing) {
     cgeomtyp.IBCURV(2) = 0;
     cside.KIND = 2;

@@ -153,9 +153,10 @@ TEST_F(GeneratorTest, OpenSidesKeepTheLevelUntilAnotherEnd) {
     EXPECT_EQ(count_lines("decks/t.out", "   END"), 3);  // NODES, ELEMENT, BOUNDARY
 }
 
-// The boundary number of a side: a line of the element's own region first;
-// a line of another region only where the side lies on it, its corners
-// neighbouring points of the line; two numbers refuse the END.
+// The boundary number of a side: a line of the element's own region first,
+// the first given of them; a line of another region only where the side lies
+// on it, its corners neighbouring points of the line; two numbers among such
+// lines refuse the END.
 struct SideCase {
     const char* name;
     const char* helper;   // POINT records of region H, a line of nodes without elements
@@ -177,10 +178,10 @@ const SideCase kSideCases[] = {
     {"another_regions_line_with_a_point_between",
      "IJ=1,1,XY=0,1\nIJ=2,1,XY=0.5,1.3\nIJ=3,1,XY=1,1\n", "REGION=H\nBOUNDARY=5,IJ=1,1,3,1\n",
      "REGION=ONE\nBOUNDARY=7,IJ=1,2,2,2\nEND\n", -7, " *** BOUNDARY NOT DEFINED FOR ELEMENT #  1"},
-    {"two_numbers_of_its_own_region", "", "BOUNDARY=5,IJ=1,2,2,2\nBOUNDARY=6,IJ=1,2,2,2\n", "", 0,
-     " *** TWO BOUNDARY NUMBERS FOR ELEMENT #  1 FACE= 3\n"
-     " ***   BOUNDARY=  5 IJ=  1,  2,  2,  2 REGION=  1\n"
-     " ***   BOUNDARY=  6 IJ=  1,  2,  2,  2 REGION=  1"},
+    {"two_numbers_of_its_own_region", "", "BOUNDARY=5,IJ=1,2,2,2\nBOUNDARY=6,IJ=1,2,2,2\n", "", -5,
+     ""},
+    {"two_numbers_of_its_own_region_the_other_first", "",
+     "BOUNDARY=6,IJ=1,2,2,2\nBOUNDARY=5,IJ=1,2,2,2\n", "", -6, ""},
     {"two_numbers_of_another_region", "IJ=1,1,XY=0,1\nIJ=2,1,XY=1,1\n",
      "REGION=H\nBOUNDARY=5,IJ=1,1,2,1\nBOUNDARY=WALL,IJ=1,1,2,1\n", "", 0,
      " *** TWO BOUNDARY NUMBERS FOR ELEMENT #  1 FACE= 3\n"

@@ -79,14 +79,15 @@ TEST_F(GeneratorTest, EllipseInATurnedSystemAndANewEllipseGetANewCode) {
     geometry(
         in_nodes("ELLIPSE\nIJ=1,1,3,1,ANGLE=0,90,RADII=2,1,CS=1,1,90\n"
                  "IJ=1,2,3,2,ANGLE=0,90,RADII=3,1\nEND\n"));
-    expect_node(1, 1, 1.0, 3.0);  // angle 0 along the turned x axis
-    expect_node(3, 1, 0.0, 1.0);  // angle 90: R2 along the turned y axis
+    // A quarter turn is exact: the nodes at 0 and 90 degrees are on the axes.
+    expect_node(1, 1, 1.0, 3.0, 0.0);  // angle 0 along the turned x axis
+    expect_node(3, 1, 0.0, 1.0, 0.0);  // angle 90: R2 along the turned y axis
     EXPECT_EQ(code_at(2, 1), 101);
     // The centre and turn stay for the visit; other radii are a new ellipse.
     expect_node(1, 2, 1.0, 4.0);
     EXPECT_EQ(code_at(2, 2), 201);
     EXPECT_EQ(cgeomtyp.NCURV, 2);
-    EXPECT_NEAR(cgeomtyp.GEOM(10), 90 * 3.1415927410125732 / 180.0, 1e-15);
+    EXPECT_EQ(cgeomtyp.GEOM(10), PI / 2);
 }
 
 TEST_F(GeneratorTest, ArcThroughThreePointsPlacesItsNodesOnTheParabola) {

@@ -139,6 +139,7 @@ TEST(GridMap, CercleAndPolar) {
     // A centre at the midpoint of the side gives no direction.
     EXPECT_FALSE(cercle(1, 2, 0.5, 0.5, xy));
 
+    const double pi_single = 3.1415927410125732;
     struct PolarCase {
         double x, y, r, t;
     };
@@ -147,9 +148,9 @@ TEST(GridMap, CercleAndPolar) {
         {2, 0, 2, 0},
         {0, 3, 3, 1.5707963705062866},
         {0, -1, 1, 4.71238911151886},
-        {-1, 0, 1, GEN_PI},
+        {-1, 0, 1, pi_single},
         {1, 1, std::sqrt(2.0), std::atan(1.0)},
-        {-1, -1, std::sqrt(2.0), std::atan(1.0) + GEN_PI},
+        {-1, -1, std::sqrt(2.0), std::atan(1.0) + pi_single},
     };
     for (const PolarCase& c : cases) {
         double r = -1, t = -1;
