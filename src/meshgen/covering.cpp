@@ -169,8 +169,11 @@ enum class Meeting { apart, overlap, on_side };
 // crossing, is an overlap; a vertex on a side of e with f outside it is a
 // vertex on the side (node := that vertex). Two elements on the same four
 // vertices overlap too: nothing of one lies inside the other's outline.
+// A vertex counts as on a side of e within the smaller of tol and its own
+// reach (vertex_tol of the node, from the elements at it): a vertex across a
+// thin element from the side is not on it.
 Meeting meet(const ElementOutline& ef, const Placed& f, const ElementOutline& ee, const Placed& e,
-             double tol, int& node) {
+             double pair_tol, const std::vector<double>& vertex_tol, int& node) {
     Meeting found = Meeting::apart;
     std::size_t shared = 0;
     for (std::size_t j = 0; j < 4; ++j) {
@@ -180,6 +183,7 @@ Meeting meet(const ElementOutline& ef, const Placed& f, const ElementOutline& ee
             continue;
         }
         const Pt p = f.side[j].a;
+        const double tol = std::min(pair_tol, vertex_tol[static_cast<std::size_t>(v)]);
         if (p.x < e.lo.x - tol || p.x > e.hi.x + tol || p.y < e.lo.y - tol || p.y > e.hi.y + tol)
             continue;
         std::size_t k = 0;
@@ -207,7 +211,8 @@ Meeting meet(const ElementOutline& ef, const Placed& f, const ElementOutline& ee
     }
     for (std::size_t i = 0; i + 1 < f.outline.size(); ++i)
         for (std::size_t l = 0; l + 1 < e.outline.size(); ++l)
-            if (chords_cross(f.outline[i], f.outline[i + 1], e.outline[l], e.outline[l + 1], tol))
+            if (chords_cross(f.outline[i], f.outline[i + 1], e.outline[l], e.outline[l + 1],
+                             pair_tol))
                 return Meeting::overlap;
     return found;
 }
@@ -223,6 +228,17 @@ std::string covering_fault(const std::vector<ElementOutline>& elements,
     std::vector<Placed> placed;
     placed.reserve(elements.size());
     for (const ElementOutline& el : elements) placed.push_back(place(el, x, y));
+    // Each vertex's reach: ON_SIDE of the smallest element at it, never
+    // closer than the rounding of that element's coordinates.
+    std::vector<double> vertex_tol(x.size(), HUGE_VAL);
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        const double t =
+            std::max(ON_SIDE * placed[e].size, ROUNDING_ULPS * DBL_EPSILON * placed[e].magnitude);
+        for (const int v : elements[e].vertex) {
+            double& r = vertex_tol[static_cast<std::size_t>(v)];
+            r = std::min(r, t);
+        }
+    }
     std::string mismatch;
     const int nel = static_cast<int>(elements.size());
     for (int a = 1; a <= nel; ++a)
@@ -236,8 +252,9 @@ std::string covering_fault(const std::vector<ElementOutline>& elements,
             const ElementOutline& ea = elements[static_cast<std::size_t>(a - 1)];
             const ElementOutline& eb = elements[static_cast<std::size_t>(b - 1)];
             int node_b = 0, node_a = 0;
-            const Meeting ba = meet(eb, pb, ea, pa, tol, node_b);
-            const Meeting ab = ba == Meeting::overlap ? ba : meet(ea, pa, eb, pb, tol, node_a);
+            const Meeting ba = meet(eb, pb, ea, pa, tol, vertex_tol, node_b);
+            const Meeting ab =
+                ba == Meeting::overlap ? ba : meet(ea, pa, eb, pb, tol, vertex_tol, node_a);
             if (ba == Meeting::overlap || ab == Meeting::overlap)
                 return "ELEMENTS " + num(a) + " AND " + num(b) + " OVERLAP";
             if (!mismatch.empty()) continue;

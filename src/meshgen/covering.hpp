@@ -24,9 +24,11 @@ struct ElementOutline {
 //   "ELEMENTS e1 AND e2 OVERLAP" (e1 < e2), before any of
 //   "NODE n LIES ON A SIDE OF ELEMENT e: THE BLOCKS DO NOT MATCH".
 // Elements are numbered from 1 in the order given; x[n], y[n] place node n.
-// Each element's vertices must be distinct nodes. A point counts as on a side
-// within 1E-6 of the smaller of the two elements concerned (their shortest
-// side or height), and never closer than the rounding of their coordinates.
+// Each element's vertices must be distinct nodes. A vertex counts as on a
+// side within 1E-6 of the smallest element concerned (its shortest side or
+// height): the side's element, and every element at the vertex, so that a
+// vertex across a thin column or layer from a side is not on it; and never
+// closer than the rounding of their coordinates.
 std::string covering_fault(const std::vector<ElementOutline>& elements,
                            const std::vector<double>& x, const std::vector<double>& y);
 
