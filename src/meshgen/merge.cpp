@@ -24,6 +24,10 @@ std::size_t at(int n) {
     return static_cast<std::size_t>(n);
 }
 
+double distance(int a, int b) {
+    return std::hypot(cnodet.XGEN(a) - cnodet.XGEN(b), cnodet.YGEN(a) - cnodet.YGEN(b));
+}
+
 // Node a before node b in order of position: x, then y; the rank in the
 // sorted columns for nodes at one point.
 struct PositionOrder {
@@ -70,21 +74,37 @@ std::vector<Candidate> candidates(double tol, const std::vector<double>& reach,
 struct Groups {
     std::vector<int> of;
     std::vector<std::vector<int>> nodes, elements;
+    const std::vector<std::vector<int>>& elements_of;
 
     Groups(int nn, const std::vector<std::vector<int>>& elements_of)
-        : of(at(nn) + 1), nodes(at(nn) + 1), elements(elements_of) {
+        : of(at(nn) + 1), nodes(at(nn) + 1), elements(elements_of), elements_of(elements_of) {
         for (int n = 0; n <= nn; ++n) {
             of[at(n)] = n;
             nodes[at(n)] = {n};
         }
     }
 
+    // Whether an element at node a keeps node b from it: b lies as near to
+    // another node of the element as to a, across the element's side from a
+    // (a node beyond a thin element, a hair from the node on its far side).
+    bool kept_apart(int a, int b) const {
+        const double d = distance(a, b);
+        for (const int e : elements_of[at(a)])
+            for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
+                const int v = celem.NICK(l, e);
+                if (v >= 1 && v <= ccon.NNODG && v != a && distance(v, b) <= d) return true;
+            }
+        return false;
+    }
+
     // Whether groups g and h may be one: every node of one may join every
-    // node of the other, and no element holds nodes of both.
+    // node of the other, no element holds nodes of both, and no element at a
+    // node of either keeps a node of the other from it.
     bool may_join(int g, int h, double tol, const std::vector<double>& reach) const {
         for (const int a : nodes[at(g)])
             for (const int b : nodes[at(h)])
-                if (!within_merge(a, b, tol, reach)) return false;
+                if (!within_merge(a, b, tol, reach) || kept_apart(a, b) || kept_apart(b, a))
+                    return false;
         const std::vector<int>& eg = elements[at(g)];
         const std::vector<int>& eh = elements[at(h)];
         for (auto i = eg.begin(), j = eh.begin(); i != eg.end() && j != eh.end();) {

@@ -10,9 +10,10 @@ namespace kavren {
 
 // Merges coincident nodes into groups, each of which becomes its kept node.
 // Two nodes may join when they lie within merge_tolerance in x and in y and
-// nearer than the reach of both (side_reach). A node joins a group only when
-// it may join every node of the group and no element holds two nodes of the
-// joined group; the pairs are weighed nearest first, ties in order of
+// nearer than the reach of both (side_reach), and no element at either holds
+// another node as near to the other (which would glue it across that
+// element's side). A node joins a group only when it may join every node of
+// the group and no element holds two nodes of the joined group; the pairs are weighed nearest first, ties in order of
 // position, so that the groups depend on the nodes' places alone, not on
 // their numbers or on the order of the blocks. The kept node is the group's
 // first in x, then in y. Each merged node is listed ("MATCHING NODE NUMBERS

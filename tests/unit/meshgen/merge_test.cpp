@@ -34,20 +34,28 @@ class MergeTest : public GeneratorTest {
   protected:
     // Generates the blocks in the order given and merges their nodes as
     // BOUNDARY's END does; the groups the merge made.
-    Groups merged(const std::vector<Quad>& blocks) {
+    // With quadratic, each block is one 9-node element, its nodes midway.
+    Groups merged(const std::vector<Quad>& blocks, bool quadratic = false) {
         // A generation of its own: the records as a fresh run has them.
         reset_run();
         std::ostringstream s;
         s.precision(17);
         s << "NODES\nPOINT\n";
+        const int n = quadratic ? 3 : 2;
         for (std::size_t k = 0; k < blocks.size(); ++k) {
             const Quad& q = blocks[k];
-            s << "REGION=R" << k + 1 << ",IJ=1,1,XY=" << q.x0 << "," << q.y0
-              << "\nIJ=2,1,XY=" << q.x1 << "," << q.y0 << "\nIJ=2,2,XY=" << q.x1 << "," << q.y1
-              << "\nIJ=1,2,XY=" << q.x0 << "," << q.y1 << "\n";
+            for (int j = 1; j <= n; ++j)
+                for (int i = 1; i <= n; ++i) {
+                    if (i + j > 2) s << "\n";
+                    s << (i + j == 2 ? "REGION=R" + std::to_string(k + 1) + "," : "") << "IJ=" << i
+                      << "," << j << ",XY=" << q.x0 + (q.x1 - q.x0) * (i - 1) / (n - 1) << ","
+                      << q.y0 + (q.y1 - q.y0) * (j - 1) / (n - 1);
+                }
+            s << "\n";
         }
         s << "END\nEND\nELEMENT\n";
-        for (std::size_t k = 0; k < blocks.size(); ++k) s << "LINEAR,1,1,REGION=R" << k + 1 << "\n";
+        for (std::size_t k = 0; k < blocks.size(); ++k)
+            s << (quadratic ? "QUADR" : "LINEAR") << ",1,1,REGION=R" << k + 1 << "\n";
         s << "END\n";
         generate_and_merge(s.str());
         EXPECT_EQ(ccon.NELG, static_cast<int>(blocks.size()));
@@ -63,7 +71,8 @@ class MergeTest : public GeneratorTest {
         return groups;
     }
     // Every order of the blocks gives the groups want.
-    void expect_in_every_order(const std::vector<Quad>& blocks, const Groups& want) {
+    void expect_in_every_order(const std::vector<Quad>& blocks, const Groups& want,
+                               bool quadratic = false) {
         std::vector<std::size_t> order(blocks.size());
         for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
         do {
@@ -74,7 +83,7 @@ class MergeTest : public GeneratorTest {
                 names += std::to_string(k + 1);
             }
             SCOPED_TRACE("blocks in the order " + names);
-            EXPECT_EQ(merged(ordered), want);
+            EXPECT_EQ(merged(ordered, quadratic), want);
         } while (std::next_permutation(order.begin(), order.end()));
     }
 };
@@ -100,6 +109,17 @@ TEST_F(MergeTest, ANodeJoinsAGroupOnlyWhereItIsOneWithEveryNode) {
     const std::vector<Quad> blocks = {{-1, -1, 0, 0}, {0, b, 1, 1}, {-1, c, 0, 1}};
     // B's and C's top corners at (0,1) are one node too.
     expect_in_every_order(blocks, {{{0, 0}, {0, b}}, {{0, 1}, {0, 1}}});
+}
+
+// Two 9-node elements 3E-7 thick on either side of y = 0: each one's far
+// long side has its mid-side node 6E-7 from the other's, well within the
+// reach of sides 1 long, but each lies nearer the node at (0.5, 0) of the
+// element across whose side it would be glued. Only the three nodes on the
+// common side merge, and each element keeps its thickness.
+TEST_F(MergeTest, ANodeIsNotJoinedAcrossTheSideOfAThinElement) {
+    const double t = 3e-7;
+    expect_in_every_order({{0, -t, 1, 0}, {0, 0, 1, t}},
+                          {{{0, 0}, {0, 0}}, {{0.5, 0}, {0.5, 0}}, {{1, 0}, {1, 0}}}, true);
 }
 
 }  // namespace
