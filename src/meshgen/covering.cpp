@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstddef>
+#include <map>
 #include <utility>
 
 #include "control/messages.hpp"
@@ -343,13 +344,12 @@ class GeneratorCurves {
                        ? codes_[static_cast<std::size_t>(n)]
                        : none;
         };
-        const Pt pa = at(a), pb = at(b), pp = at(p);
         if (region == 0) return false;
         const std::vector<std::pair<int, int>>& cb = in(b);
         for (const auto& [r, code] : in(a)) {
             if (r != region || std::find(cb.begin(), cb.end(), std::pair{r, code}) == cb.end())
                 continue;
-            if (between(code, pa, pb, pp, tol)) return true;
+            if (between(code, a, b, p, tol)) return true;
         }
         return false;
     }
@@ -361,11 +361,13 @@ class GeneratorCurves {
     bool closed_ = false;
     double length_ = 0.0;
     SplineColumns coef_{};
+    std::map<std::pair<int, int>, double> parameters_;  // of (spline, node)
 
     static Pt at(int n) { return {cnodet.XGEN(n), cnodet.YGEN(n)}; }
 
     // Whether p lies within tol of curve code, between a and b along it.
-    bool between(int code, Pt a, Pt b, Pt p, double tol) {
+    bool between(int code, int na, int nb, int np, double tol) {
+        const Pt a = at(na), b = at(nb), p = at(np);
         const int c = code / 100;
         double ta = 0.0, tb = 0.0, tp = 0.0;
         Pt q;
@@ -388,7 +390,7 @@ class GeneratorCurves {
             return along(ta, tb, tp, 360.0, tol / std::min(ra, rb) / RADIANS_PER_DEGREE);
         }
         if (!prepare_spline(c)) return false;
-        ta = parameter(a), tb = parameter(b), tp = parameter(p);
+        ta = parameter(c, na), tb = parameter(c, nb), tp = parameter(c, np);
         bspline(points_, order_, tp, q.x, q.y, coef_);
         if (norm(q - p) > tol) return false;
         if (closed_) return along(ta, tb, tp, length_, tol);
@@ -428,8 +430,15 @@ class GeneratorCurves {
         return true;
     }
 
-    // The parameter of the spline's point nearest p: the best of samples,
-    // then narrowed by golden sections about it.
+    // The parameter of spline c's point nearest the node, found once (c the
+    // spline prepared).
+    double parameter(int c, int node) {
+        const auto [it, fresh] = parameters_.try_emplace({c, node}, 0.0);
+        if (fresh) it->second = parameter(at(node));
+        return it->second;
+    }
+    // The parameter of the prepared spline's point nearest p: the best of
+    // samples, then narrowed by golden sections about it.
     double parameter(Pt p) const {
         constexpr int SAMPLES = 400;
         auto dist = [&](double t) {
