@@ -14,8 +14,8 @@
 #include "graphics/screen.hpp"
 #include "meshgen/covering.hpp"
 #include "meshgen/drawings.hpp"
+#include "meshgen/merge.hpp"
 #include "meshgen/node_pick.hpp"
-#include "meshgen/sort.hpp"
 #include "meshgen/tables.hpp"
 #include "meshgen/tools.hpp"
 #include "records/geometry.hpp"
@@ -562,72 +562,6 @@ std::string line_text(int l) {
 
 }  // namespace
 
-void ovrlap() {
-    const int nn = ccon.NNODG;
-    for (int n = 1; n <= nn; ++n) {
-        locals.SORTXY(1, n) = n;
-        locals.SORTXY(2, n) = cnodet.XGEN(n);
-        locals.SORTXY(3, n) = cnodet.YGEN(n);
-    }
-    sort(locals.SORTXY.data(), 3, 2, ccon);
-    locals.NPAIR = 0;
-    const double tol = merge_tolerance();
-    locals.MTOL = tol;
-    const std::vector<double> reach = side_reach();
-    // The elements each node belongs to.
-    std::vector<std::vector<int>> elements_of(static_cast<std::size_t>(nn) + 1);
-    for (int e = 1; e <= ccon.NELG; ++e)
-        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
-            const int n = celem.NICK(l, e);
-            if (n >= 1 && n <= nn) elements_of[static_cast<std::size_t>(n)].push_back(e);
-        }
-    std::vector<int> kept_of(static_cast<std::size_t>(nn) + 1, 0);
-    // The elements of the nodes merged into the kept node so far, marked with
-    // the kept node: a node of one of them is not merged into it.
-    std::vector<int> in_group(static_cast<std::size_t>(ccon.NELG) + 1, 0);
-    auto shares_element = [&](int n, int kept) {
-        for (const int e : elements_of[static_cast<std::size_t>(n)])
-            if (in_group[static_cast<std::size_t>(e)] == kept) return true;
-        return false;
-    };
-    for (int i = 1; i <= nn; ++i) {
-        const int kept = static_cast<int>(locals.SORTXY(1, i));
-        if (kept == 0) continue;
-        for (const int e : elements_of[static_cast<std::size_t>(kept)])
-            in_group[static_cast<std::size_t>(e)] = kept;
-        for (int k = 1; i + k <= nn; ++k) {
-            if (std::fabs(locals.SORTXY(2, i) - locals.SORTXY(2, i + k)) > tol) break;
-            const int other = static_cast<int>(locals.SORTXY(1, i + k));
-            if (other == 0) continue;
-            // Nearer than a small part of the sides at either node, so that
-            // a thin layer keeps its thickness, and never two nodes of one
-            // element.
-            if (!within_merge(kept, other, tol, reach) || shares_element(other, kept)) continue;
-            const int p = ++locals.NPAIR;
-            locals.IPAIR(1, p) = other;
-            locals.IPAIR(2, p) = kept;
-            locals.PDIST(p) = std::hypot(cnodet.XGEN(other) - cnodet.XGEN(kept),
-                                         cnodet.YGEN(other) - cnodet.YGEN(kept));
-            locals.PNODE(p) = 0;
-            kept_of[static_cast<std::size_t>(other)] = kept;
-            locals.SORTXY(1, i + k) = 0.0;
-            for (const int e : elements_of[static_cast<std::size_t>(other)])
-                in_group[static_cast<std::size_t>(e)] = kept;
-            write_terminal(fmt::list({"MATCHING NODE NUMBERS : ", other, kept}));
-        }
-    }
-    for (int e = 1; e <= ccon.NELG; ++e) {
-        bool changed = false;
-        for (int l = 1; l <= ccon2.NPELEM(e); ++l) {
-            const int n = celem.NICK(l, e);
-            if (n < 1 || n > nn || kept_of[static_cast<std::size_t>(n)] == 0) continue;
-            celem.NICK(l, e) = kept_of[static_cast<std::size_t>(n)];
-            changed = true;
-        }
-        if (changed) write_terminal(fmt::list({"ELEMENT ", e, " NODE NUMBERS ADJUSTED"}));
-    }
-}
-
 namespace {
 
 void put_numbers(const SideLines& all) {
@@ -674,13 +608,13 @@ void inner_lines(const SideLines& all) {
                 inner += idfc.NEIGG(k, e) > 0;
             }
         if (inner == 0) continue;
-        ffldou(0, MSG_ERROR,
-               inner == sides
-                   ? fmt::line("(A17,I3,A)", {"*** BOUNDARY LINE", l,
-                                              " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
-                   : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
-                                              " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
-        ffldou(0, MSG_ERROR, "***   " + line_text(l));
+        error_refusing_nothing(inner == sides
+                       ? fmt::line("(A17,I3,A)",
+                                   {"*** BOUNDARY LINE", l,
+                                    " LIES INSIDE THE MESH: ITS SIDES ARE NOT BOUNDARY"})
+                       : fmt::line("(A25,I3,A)", {"*** PART OF BOUNDARY LINE", l,
+                                                  " LIES INSIDE THE MESH: NOT BOUNDARY THERE"}));
+        error_refusing_nothing("***   " + line_text(l));
     }
 }
 
@@ -702,7 +636,9 @@ bool complete_mesh() {
         redraw(record_lines());
         return false;
     }
-    inner_lines(lines);
+    // Blocks that overlap share sides only by chance: the hand-over refuses
+    // them and says why, and their lines are not said to lie inside.
+    if (blocks_fault_at_end().empty()) inner_lines(lines);
     adjust();
     return true;
 }
@@ -772,19 +708,6 @@ void adjust() {
         const int n = locals.IPAIR(2, p);
         locals.PNODE(p) = n >= 1 && n <= nn ? renumber[static_cast<std::size_t>(n)] : 0;
     }
-}
-
-std::vector<std::string> merge_notes(const std::vector<int>& nodes) {
-    std::vector<std::string> notes;
-    for (int p = 1; p <= locals.NPAIR; ++p) {
-        const int n = locals.PNODE(p);
-        if (n == 0 || std::find(nodes.begin(), nodes.end(), n) == nodes.end()) continue;
-        notes.push_back(
-            fmt::line("(A,I0,A,I0,A,I0,A,1PE9.2,A,1PE9.2,A)",
-                      {"*** NODE ", n, ": NODES ", locals.IPAIR(1, p), " AND ", locals.IPAIR(2, p),
-                       " MERGED AT END,", locals.PDIST(p), " APART (WITHIN", locals.MTOL, ")"}));
-    }
-    return notes;
 }
 
 std::vector<int> compact_nodes(const std::vector<int>& into) {

@@ -21,10 +21,9 @@ void genprof();
 // line of region ir; icode := that code, 0 for a straight or mixed line.
 void defgeom(int ib, int imin, int imax, int jmin, int jmax, int ir, int& icode);
 
-// Completion steps: merge coincident nodes, put boundary numbers on element
-// sides, find neighbours (ierr := 1 when a side is left open), compact the
-// node numbers.
-void ovrlap();
+// Completion steps after the merge (ovrlap, meshgen/merge): put boundary
+// numbers on element sides, find neighbours (ierr := 1 when a side is left
+// open), compact the node numbers.
 void setbc();
 void frefac(int& ierr);
 void adjust();
@@ -34,13 +33,5 @@ void adjust();
 // take that node's new number; the slots of an unused node carry none.
 // Returns the new number of each old node used, 0 for the others.
 std::vector<int> compact_nodes(const std::vector<int>& into);
-// What the last completed merge made of the given nodes (numbered as since
-// the compaction), one line for each that is two nodes merged, in the order
-// the merge found them: "*** NODE 4: NODES 2 AND 5 MERGED AT END, 1.00E-07
-// APART (WITHIN 2.00E-06)", the two as MATCHING NODE NUMBERS listed them,
-// merged and kept, how far apart they lay and the merge's tolerance. For a
-// refused hand-over whose fault the merge may have made: the nodes of the
-// elements it names.
-std::vector<std::string> merge_notes(const std::vector<int>& nodes);
 
 }  // namespace kavren

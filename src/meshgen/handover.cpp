@@ -21,6 +21,7 @@
 #include "hpmesh/tree.hpp"
 #include "meshgen/boundary.hpp"
 #include "meshgen/covering.hpp"
+#include "meshgen/merge.hpp"
 #include "meshgen/tools.hpp"
 #include "records/control.hpp"
 #include "records/geometry.hpp"
@@ -155,14 +156,14 @@ std::string mesh_fault(const InitialMesh& m, std::vector<int>& shift) {
         for (int k = 1; k <= 4; ++k)
             if (m.s(e, k) == e) return "ELEMENT " + num(e) + " SIDE " + num(k) + " NAMES ITSELF";
 
-    // Two elements on the same four nodes.
+    // Two elements on the same four nodes overlap: a square given twice.
     std::map<Quad, int> by_nodes;
     for (int e = 1; e <= nel; ++e) {
         Quad q = m.vert[static_cast<std::size_t>(e - 1)];
         std::sort(q.begin(), q.end());
         auto [it, fresh] = by_nodes.try_emplace(q, e);
         if (!fresh)
-            return "ELEMENTS " + num(it->second) + " AND " + num(e) + " HAVE THE SAME VERTICES";
+            return "ELEMENTS " + num(it->second) + " AND " + num(e) + " OVERLAP";
     }
 
     // A side belongs to at most two elements.

@@ -196,14 +196,13 @@ int check_mesh_scale() {
         ffldou(0, MSG_LIST, "*** SIDES OF 1E-140 TO SIZES OF 1E140 CAN BE SOLVED: CHANGE THE UNIT");
         return 1;
     }
-    // Both lines are errors, so that a deck shows them too.
+    // Filed as errors are, so that a deck shows them too; the mesh is
+    // handed over all the same.
     const double p = largest_coordinate();
     if (h < FEWEST_ULPS * DBL_EPSILON * p) {
-        ffldou(0, MSG_ERROR,
-               fmt::line("(A,1PE9.2,A,1PE9.2)",
-                         {"*** WARNING: THE SHORTEST SIDE,", h, ", IS SMALL BESIDE A COORDINATE OF",
-                          p}));
-        ffldou(0, MSG_ERROR, "*** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)");
+        error_refusing_nothing(fmt::line("(A,1PE9.2,A,1PE9.2)", {"*** WARNING: THE SHORTEST SIDE,", h,
+                                                     ", IS SMALL BESIDE A COORDINATE OF", p}));
+        error_refusing_nothing("*** SOLUTIONS LOSE DIGITS: MOVE THE MESH NEARER TO (0,0)");
     }
     return 0;
 }

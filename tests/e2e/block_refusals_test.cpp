@@ -8,6 +8,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner.hpp"
@@ -125,32 +126,91 @@ TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
         EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
 }
 
-// A refusal whose elements hold nodes that BOUNDARY's END merged says which
-// nodes those were, how far apart they lay and within what: the square given
-// twice overlaps because its corners were merged. Blocks that overlap without
-// a common node have nothing merged to name.
-TEST(RefusedBlocks, NameTheMergesThatMadeTheirElementsShareNodes) {
-    struct Case {
-        std::vector<Block> blocks;
-        std::vector<std::string> notes;
+// Two sectors of a ring about (3s, -2s) meeting along the arc of radius s
+// from 90 to 0 degrees, in 4 elements on one side and 2 on the other: the
+// outer block [s, 2s] the finer, or the inner [s/2, s]. Each block makes the
+// common arc by ELLIPSE, or by ARC through RT points every 15 degrees.
+std::string curved_sides(double s, bool outer_finer, bool by_arc) {
+    std::ostringstream o;
+    o.precision(17);
+    const double cx = 3 * s, cy = -2 * s;
+    auto arc = [&](int j, int n, double r) {
+        if (!by_arc) {
+            o << "ELLIPSE\nIJ=1," << j << "," << n + 1 << "," << j << ",ANGLE=90,0/\n,RADII=" << r
+              << "," << r << "/\n,CS=" << cx << "/\n," << cy << "\nEND\n";
+            return;
+        }
+        o << "ARC\nPOINT=7,IJ=1," << j << "," << n + 1 << "," << j << ",PS=" << cx << "/\n," << cy
+          << "\nRT";
+        for (int k = 0; k < 7; ++k) o << "," << r << "/\n," << 90 - 15 * k;
+        o << "\nEND\n";
     };
-    const Case cases[] = {
-        {{{"ONE", 0, 0, 1, 1, 1, 1}, {"FOUR", 0, 0, 1, 1, 2, 2}},
-         {" *** NODE 1: NODES 5 AND 1 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 8: NODES 3 AND 11 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 2: NODES 13 AND 4 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)",
-          " *** NODE 4: NODES 2 AND 7 MERGED AT END, 0.00E+00 APART (WITHIN 1.00E-06)"}},
-        {{{"A", 0, 0, 2, 1, 2, 2}, {"B", 1.3, 0.2, 3, 1.4, 2, 2}}, {}},
-    };
-    for (const Case& c : cases) {
-        auto r = run_kavren(
-            with_deck("STANDARD\nHEAT\n" + blocks_geometry(c.blocks, true) + kSolveAfter));
-        ASSERT_EQ(r.status, 0) << show(r);
-        std::vector<std::string> notes;
-        for (const std::string& l : errors(r))
-            if (l.find(" MERGED AT END,") != std::string::npos) notes.push_back(l);
-        EXPECT_EQ(notes, c.notes) << show(r);
-    }
+    const int n_outer = outer_finer ? 4 : 2, n_inner = outer_finer ? 2 : 4;
+    o << "GEOMETRY\nNODES\n";
+    // Region OUT: I along the arcs, J = 1 on the common arc, J = 2 at 2s.
+    o << "ELLIPSE\nIJ=1,2," << n_outer + 1 << ",2,ANGLE=90,0/\n,RADII=" << 2 * s << "," << 2 * s
+      << "/\n,CS=" << cx << "/\n," << cy << ",REGION=OUT\nEND\n";
+    arc(1, n_outer, s);
+    o << "CONNECT\nIJ=1,1,1,2,NLINE=" << n_outer + 1 << ",INC=1\nEND\n";
+    // Region IN: J = 1 at s/2, J = 2 on the common arc.
+    o << "ELLIPSE\nIJ=1,1," << n_inner + 1 << ",1,ANGLE=90,0/\n,RADII=" << s / 2 << "," << s / 2
+      << "/\n,CS=" << cx << "/\n," << cy << ",REGION=IN\nEND\n";
+    arc(2, n_inner, s);
+    o << "CONNECT\nIJ=1,1,1,2,NLINE=" << n_inner + 1 << ",INC=1\nEND\nEND\nELEMENT\n";
+    const std::pair<const char*, int> blocks[] = {{"OUT", n_outer}, {"IN", n_inner}};
+    for (const auto& [name, n] : blocks)
+        o << "ILOOP=" << n << "\nLINEAR,1,1,REGION=" << name << "\nENDLOOPS\n";
+    o << "END\nBOUNDARY\n";
+    for (const auto& [name, n] : blocks)
+        o << "REGION=" << name << "\nBOUNDARY=1,IJ=1,1," << n + 1 << ",1\nIJ=" << n + 1 << ",1,"
+          << n + 1 << ",2\nIJ=1,2," << n + 1 << ",2\nIJ=1,1,1,2\n";
+    o << "END\n";
+    return o.str();
+}
+
+// Blocks whose curved common side holds other points on each are refused
+// as not matching, at every size, whichever block is the finer and however
+// the arc is made: not solved with a crack between them, nor called an
+// overlap where their elements' chords cross.
+TEST(RefusedBlocks, ACurvedCommonSideOfOtherPointsDoesNotMatch) {
+    for (const bool by_arc : {false, true})
+        for (const bool outer_finer : {true, false})
+            for (const double s : {1e-3, 1.0, 1e3}) {
+                SCOPED_TRACE(::testing::Message()
+                             << (by_arc ? "ARC" : "ELLIPSE") << ", "
+                             << (outer_finer ? "outer" : "inner") << " block finer, size " << s);
+                auto r = run_kavren(with_deck("STANDARD\nHEAT\n" +
+                                              curved_sides(s, outer_finer, by_arc) + kSolveAfter));
+                ASSERT_EQ(r.status, 0) << show(r);
+                int refusals = 0;
+                for (const std::string& l : errors(r))
+                    if (l.rfind(" *** MESH NOT HANDED OVER: NODE ", 0) == 0 &&
+                        l.find(": THE BLOCKS DO NOT MATCH") != std::string::npos)
+                        ++refusals;
+                EXPECT_EQ(refusals, 1) << show(r);
+                for (const std::string& l : r.out_lines())
+                    EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+            }
+}
+
+// A square given twice, as two regions of one element each: every line lies
+// on both squares, and the merge makes the two elements one on the same four
+// nodes. END says nothing of lines inside the mesh, and the hand-over refuses
+// the blocks as overlapping; the merges, of nodes at one point, made no fault
+// and are not listed.
+TEST(RefusedBlocks, ASquareGivenTwiceIsAnOverlapAndNothingElse) {
+    const std::vector<Block> blocks = {{"ONE", 0, 0, 1, 1, 1, 1}, {"TWO", 0, 0, 1, 1, 1, 1}};
+    auto r =
+        run_kavren(with_deck("STANDARD\nHEAT\n" + blocks_geometry(blocks, true) + kSolveAfter));
+    ASSERT_EQ(r.status, 0) << show(r);
+    const std::vector<std::string> want = {
+        " *** MESH NOT HANDED OVER: ELEMENTS 1 AND 2 OVERLAP",
+        " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***",
+        " *** NO USABLE MESH: THE LAST GEOMETRY WAS NOT HANDED OVER ***"};
+    std::vector<std::string> err = errors(r);
+    ASSERT_FALSE(err.empty()) << show(r);
+    err.pop_back();  // the closing line
+    EXPECT_EQ(err, want) << show(r);
 }
 
 }  // namespace

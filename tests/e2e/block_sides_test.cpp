@@ -432,6 +432,94 @@ TEST(BlockSides, ACoatingIsHandedOverAndSolvedAlikeAtEverySize) {
     }
 }
 
+//// thin columns and layers between and inside blocks ////
+
+// A cell [x0,x1] x [y0,y1] of the unit domain as a GRID POINT=4 record, at
+// size s with the domain's origin at (s c, -2 s c).
+std::string cell(double s, double c, double x0, double y0, double x1, double y1,
+                 const std::string& ij, const std::string& region) {
+    auto xy = [&](double x, double y) {
+        return "XY," + number(s * (x + c)) + "," + number(s * (y - 2 * c));
+    };
+    return "POINT=4,IJ=" + ij + region + "\n" + xy(x0, y0) + "/\n" + xy(x1, y0) + "/\n" +
+           xy(x1, y1) + "/\n" + xy(x0, y1) + "\n";
+}
+
+// u = x + 2y about the domain's origin, in units of the size: held by the
+// elements, imposed on every side; ERREST before the solve and after it.
+std::string linear_u(double s, double c) {
+    return "%\nS=" + number(s) + "\nXC=" + number(s * c) + "\nYC=" + number(-2 * s * c) +
+           "\nOMEGA=((X-XC)+(2*(Y-YC)))/S\nOMEGAX=1/S\nOMEGAY=2/S\nOMEGAXX=0\nOMEGAXY=0\n"
+           "OMEGAYY=0\n%\nEXECUTE\nNDIMEN=2\nNRBREAKS=0\nERREST\nSOLVE\nERREST\nQUIT\n";
+}
+
+// The unit square A, a layer [0,1] x [1,1+t] and the square B above it, each
+// in 2 x 2 (the layer 2 x 1) elements: 18 nodes; or one region whose grid
+// columns lie at x = 0, 0.5, 1, 1+t, 2 and rows at y = 0, 1: 10 nodes.
+std::vector<Block> layer_blocks(double s, double c, double t) {
+    auto block = [&](const std::string& r, double y0, double y1, int rows) {
+        const std::string ij = "1,1,3," + std::to_string(rows + 1);
+        return Block{
+            r,
+            "GRID\n" + cell(s, c, 0, y0, 1, y1, ij, ",REGION=" + r) + "END\n",
+            "ILOOP=2\nJLOOP=" + std::to_string(rows) + "\nLINEAR,1,1,REGION=" + r + "\nENDLOOPS\n",
+            {"BOUNDARY=2,IJ=1,1,3,1", "BOUNDARY=2,IJ=1,1,1," + std::to_string(rows + 1),
+             "BOUNDARY=2,IJ=3,1,3," + std::to_string(rows + 1),
+             "BOUNDARY=2,IJ=1," + std::to_string(rows + 1) + ",3," + std::to_string(rows + 1)}};
+    };
+    return {block("A", 0, 1, 2), block("L", 1, 1 + t, 1), block("B", 1 + t, 2, 2)};
+}
+
+std::vector<Block> column_block(double s, double c, double t) {
+    const double xs[] = {0, 0.5, 1, 1 + t, 2};
+    std::string nodes = "GRID\n";
+    for (int k = 0; k < 4; ++k)
+        nodes += cell(s, c, xs[k], 0, xs[k + 1], 1,
+                      std::to_string(k + 1) + ",1," + std::to_string(k + 2) + ",2",
+                      k == 0 ? ",REGION=C" : "");
+    return {{"C",
+             nodes + "END\n",
+             "ILOOP=4\nLINEAR,1,1,REGION=C\nENDLOOPS\n",
+             {"BOUNDARY=2,IJ=1,1,5,1", "BOUNDARY=2,IJ=5,1,5,2", "BOUNDARY=2,IJ=1,2,5,2",
+              "BOUNDARY=2,IJ=1,1,1,2"}}};
+}
+
+// A thin layer keeps its thickness on both sides, and a thin column inside a
+// block keeps its own: every node stays its own at every size, place and
+// order of the blocks, and u = x + 2y is held.
+TEST(BlockSides, ThinLayersAndColumnsKeepTheirThicknessAtEverySize) {
+    struct Thin {
+        const char* name;
+        std::vector<Block> (*blocks)(double s, double c, double t);
+        int nodes;
+    };
+    const Thin kinds[] = {{"layer between two blocks", layer_blocks, 18},
+                          {"column inside a block", column_block, 10}};
+    for (const Thin& k : kinds)
+        for (const double t : {1e-6, 1e-7, 1e-9})
+            for (const double s : {1e-4, 1.0, 1e4})
+                for (const double c : {0.0, 3.0}) {
+                    const std::vector<Order> orders = every_order(k.blocks(s, c, t));
+                    // Every order of the blocks at one size; the first at the others.
+                    for (std::size_t o = 0; o < (s == 1.0 ? orders.size() : 1); ++o) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << k.name << " " << t << ", size " << s << ", moved by " << c
+                                     << " sizes, " << orders[o].name);
+                        const RunResult r =
+                            run(geometry(orders[o].blocks, orders[o].reversed), linear_u(s, c));
+                        ASSERT_EQ(r.status, 0) << show(r);
+                        EXPECT_EQ(r.out.find("NOT HANDED OVER"), std::string::npos) << show(r);
+                        const GridFile g = read_grid(r.lines("domain.grid"));
+                        ASSERT_TRUE(g.ok) << g.problem;
+                        expect_consistent_sides(g);
+                        EXPECT_EQ(g.nrnods, k.nodes);
+                        const std::vector<double> h1 = listed_values(r, " H1:");
+                        ASSERT_EQ(h1.size(), 2u) << show(r);
+                        EXPECT_LT(h1[1] / h1[0], 1e-6) << show(r);
+                    }
+                }
+}
+
 //// a slit ////
 
 struct Slit {

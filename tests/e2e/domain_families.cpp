@@ -108,6 +108,10 @@ void closed_ring(Gen& g) {
     }
 }
 
+// The most points of an ARC record: two fields each, and the RT or XY word,
+// within the 30 fields of a record.
+constexpr int kMostArcPoints = 14;
+
 // One arc of a curve through the points of an ARC record or file, or an
 // ELLIPSE line (turned about its centre half the time).
 void curve_line(Gen& g, int i1, int j1, int i2, int j2, Pt c, double r, double a1, double a2,
@@ -128,7 +132,7 @@ void curve_line(Gen& g, int i1, int j1, int i2, int j2, Pt c, double r, double a
                   form == 2   ? Gen::ArcForm::rt
                   : form == 3 ? Gen::ArcForm::xy
                               : Gen::ArcForm::file,
-                  c, r, a1, a2, g.coin() ? n + 1 : 2 * n + 1);
+                  c, r, a1, a2, g.coin() ? n + 1 : std::min(2 * n + 1, kMostArcPoints));
     }
 }
 
@@ -752,7 +756,8 @@ void straight_side_unmatched(Gen& g) {
 
 // A ring sector split along the arc r = 1, its two blocks of ELLIPSE arcs
 // and CONNECT lines with other points on the common arc (2 intervals against
-// 4 or 3, either block the finer).
+// 4 or 3, either block the finer), which each block makes its own way
+// (ELLIPSE, turned ELLIPSE, ARC from RT or XY points or from a file).
 void arc_side_unmatched(Gen& g) {
     const auto counts = g.pick_of<std::pair<int, int>>({{2, 4}, {4, 2}, {2, 3}, {3, 2}});
     const double a0 = g.angle(), a1 = a0 + g.pick_of({60.0, 90.0});
@@ -760,10 +765,29 @@ void arc_side_unmatched(Gen& g) {
     g.say("inner arc of " + std::to_string(counts.first) + " and outer of " +
           std::to_string(counts.second) + " elements, from " + fixed(a0) + " to " + fixed(a1) +
           " degrees");
+    const int fin = g.pick(0, 4), fout = g.pick(0, 4);
+    g.say(std::string("common arc by ") + kCurveForms[fin] + " inside and " + kCurveForms[fout] +
+          " outside");
     const int N = g.points(1);
     const int IN = g.points(counts.first), OUT = g.points(counts.second);
-    g.region("INNER", {}, [=, &g] { ellipse_sector(g, N, IN, c, a0, a1, 0.5, 1.0, 0.0); });
-    g.region("OUTER", {}, [=, &g] { ellipse_sector(g, N, OUT, c, a0, a1, 1.0, 2.0, 0.0); });
+    g.region("INNER", {}, [=, &g] {
+        g.level("ELLIPSE");
+        g.ellipse(1, 1, 1, IN, a0, a1, 0.5, 0.5, c);
+        g.end();
+        g.level(fin < 2 ? "ELLIPSE" : "ARC");
+        curve_line(g, N, 1, N, IN, c, 1.0, a0, a1, fin);
+        g.end();
+        g.connect_level(1, 1, N, 1, IN, 1, 0.0);
+    });
+    g.region("OUTER", {}, [=, &g] {
+        g.level(fout < 2 ? "ELLIPSE" : "ARC");
+        curve_line(g, 1, 1, 1, OUT, c, 1.0, a0, a1, fout);
+        g.end();
+        g.level("ELLIPSE");
+        g.ellipse(N, 1, N, OUT, a0, a1, 2.0, 2.0, c);
+        g.end();
+        g.connect_level(1, 1, N, 1, OUT, 1, 0.0);
+    });
     g.elements("INNER", 1, 1, 1, counts.first);
     g.elements("OUTER", 1, 1, 1, counts.second);
     g.lines_everywhere();

@@ -150,7 +150,7 @@ const GeneratedCase kGenerated[] = {
      "NODES\nGRID\nPOINT=4,IJ=1,1,2,2\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nEND\nEND\n"
      "ELEMENT\nLINEAR,1,1\nLINEAR,1,1\nEND\n"
      "BOUNDARY\nBOUNDARY=1,IJ=1,1,2,1\nIJ=2,1,2,2\nIJ=1,2,2,2\nIJ=1,1,1,2\nEND\n",
-     " *** MESH NOT HANDED OVER: ELEMENTS 1 AND 2 HAVE THE SAME VERTICES"},
+     " *** MESH NOT HANDED OVER: ELEMENTS 1 AND 2 OVERLAP"},
     // A third element on the common side of two, overlapping the second.
     {"a_side_of_three_elements",
      "NODES\nGRID\nPOINT=4,IJ=1,1,3,2\nXY,0,0,XY,2,0,XY,2,1,XY,0,1\n"
@@ -269,7 +269,7 @@ const FileCase kFiles[] = {
     {"two_elements_on_the_same_nodes",
      "4 2 0 0.0\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n1 1 2 3 4\n2 2 3 4 1\n"
      "1 -1 -1 -1 -1 0 0 0 0\n2 -1 -1 -1 -1 0 0 0 0\n",
-     "  INITIAL MESH FILE: ELEMENTS 1 AND 2 HAVE THE SAME VERTICES"},
+     "  INITIAL MESH FILE: ELEMENTS 1 AND 2 OVERLAP"},
     {"clockwise_element",
      TWO_SQUARES_NODES "1 1 2 5 4\n2 2 5 6 3\n1 -1 2 -1 -1 0 0 0 0\n2 1 -1 -1 -1 0 0 0 0\n",
      "  INITIAL MESH FILE: ELEMENT 2 IS CLOCKWISE OR NOT CONVEX AT VERTEX 1"},

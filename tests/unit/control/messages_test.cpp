@@ -44,6 +44,19 @@ TEST_F(ReaderTest, ErrorMessagesAreFiledAndOthersAreNotWhileReadingAFile) {
     EXPECT_EQ(chelp.IHELP, 3);
 }
 
+// An error asks for the record again; a warning that refuses nothing is
+// filed and shown as an error is, and asks for nothing.
+TEST_F(ReaderTest, AWarningIsFiledAndShownWithoutAskingForTheRecordAgain) {
+    deck("");
+    ::testing::internal::CaptureStdout();
+    ffldou(0, MSG_ERROR, "*** AN ERROR");
+    error_refusing_nothing("*** A WARNING");
+    units::flush_all();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              " RETYPE COMMAND\n *** AN ERROR\n *** A WARNING\n");
+    EXPECT_EQ(file("decks/t.err"), " *** AN ERROR\n *** A WARNING\n");
+}
+
 TEST_F(ReaderTest, LongMessageIsCutTo128Characters) {
     ffldou(0, MSG_ERROR, std::string(200, 'X'));
     EXPECT_EQ(file("decks/t.err"), " " + std::string(128, 'X') + "\n");

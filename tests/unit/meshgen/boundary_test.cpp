@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometry_fixture.hpp"
+#include "meshgen/merge.hpp"
 #include "meshgen/tables.hpp"
 #include "support/units.hpp"
 
@@ -259,18 +260,33 @@ TEST_F(GeneratorTest, RegionsMeetingOnALineAreJoined) {
 }
 
 // The merge of the two regions, named for a refusal of the hand-over whose
-// fault names their nodes: which final node is which two nodes of the
-// listing, how far apart they lay and within which tolerance.
-TEST_F(GeneratorTest, MergeNotesSayWhichNodesWereMergedAndWhy) {
+// fault names their nodes: each final node made of two nodes that lay apart,
+// how far and within which tolerance. Nodes that lay at one point changed no
+// element: no merge of them is named.
+TEST_F(GeneratorTest, MergeNotesNameTheMergesThatMovedANode) {
+    std::string apart = kTwoRegions;
+    // Region TWO's left side 1E-7 to the right of ONE's right side.
+    for (const char* at : {"IJ=1,1,XY=1,0", "IJ=1,2,XY=1,1\nEND"}) {
+        const std::size_t p = apart.find(at, apart.find("REGION=TWO"));
+        ASSERT_NE(p, std::string::npos);
+        apart.replace(p + 10, 1, "1.0000001");
+    }
+    geometry(apart);
+    ASSERT_EQ(errors(), "");
+    // ONE's nodes 2 and 3 are kept (they lie further left) and keep their numbers.
+    const std::string two = "*** NODE 2: TWO NODES MERGED AT END, 1.00E-07 APART (WITHIN 2.00E-06)";
+    const std::string three =
+        "*** NODE 3: TWO NODES MERGED AT END, 1.00E-07 APART (WITHIN 2.00E-06)";
+    EXPECT_EQ(merge_notes({1, 2, 3, 4}), (std::vector<std::string>{two, three}));
+    EXPECT_EQ(merge_notes({3, 5, 6}), std::vector<std::string>{three});
+    EXPECT_EQ(merge_notes({1, 4}), std::vector<std::string>{});
+}
+
+TEST_F(GeneratorTest, MergeNotesSayNothingOfNodesThatLayAtOnePoint) {
     geometry(kTwoRegions);
     ASSERT_EQ(errors(), "");
-    const std::string four =
-        "*** NODE 4: NODES 2 AND 5 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
-    const std::string two =
-        "*** NODE 2: NODES 8 AND 3 MERGED AT END, 0.00E+00 APART (WITHIN 2.00E-06)";
-    EXPECT_EQ(merge_notes({1, 2, 3, 4}), (std::vector<std::string>{four, two}));
-    EXPECT_EQ(merge_notes({2, 5, 6}), std::vector<std::string>{two});
-    EXPECT_EQ(merge_notes({1, 3}), std::vector<std::string>{});
+    ASSERT_EQ(locals.NPAIR, 2);
+    EXPECT_EQ(merge_notes({1, 2, 3, 4, 5, 6}), std::vector<std::string>{});
 }
 
 // Every slot of the node table in use: (region, I, J, node).

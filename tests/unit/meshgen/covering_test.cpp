@@ -16,8 +16,6 @@
 
 #include "geometry_fixture.hpp"
 #include "meshgen/boundary.hpp"
-#include "meshgen/elements.hpp"
-#include "meshgen/nodes.hpp"
 
 namespace kavren::testing {
 namespace {
@@ -102,6 +100,20 @@ std::vector<Case> cases() {
         {"quarter_annulus_of_curved_elements", Mesh().annulus(1, 2, 4), ""},
         {"linear_element_beside_a_quadratic_one",
          Mesh().quadratic(0, 0, 1, 1).block(1, 0, 2, 1, 1, 1), ""},
+        // A vertex across a thin column or layer from a side is not on it,
+        // though it lies far within the reach of the side's own element.
+        {"mesh_with_a_column_of_1e_7",
+         Mesh()
+             .block(5, -3, 6, -2, 2, 2)
+             .block(6, -3, 6.0000001, -2, 1, 2)
+             .block(6.0000001, -3, 7, -2, 1, 2),
+         ""},
+        {"blocks_on_both_sides_of_a_layer_of_1e_10",
+         Mesh()
+             .block(0, 0, 1, 1, 2, 2)
+             .block(0, 1, 1, 1 + 1e-10, 2, 1)
+             .block(0, 1 + 1e-10, 1, 2, 2, 2),
+         ""},
         {"block_laid_over_another", Mesh().block(0, 0, 2, 1, 2, 2).block(1.3, 0.2, 3, 1.4, 2, 2),
          "ELEMENTS 2 AND 5 OVERLAP"},
         {"block_inside_another", Mesh().block(0, 0, 3, 3, 1, 1).block(1, 1, 2, 2, 1, 1),
@@ -119,6 +131,12 @@ std::vector<Case> cases() {
         {"coating_with_other_points_than_its_plate",
          Mesh().block(0, 0, 10, 1, 10, 2).block(0, -5e-6, 10, 0, 5, 1),
          "NODE 2 LIES ON A SIDE OF ELEMENT 21: THE BLOCKS DO NOT MATCH"},
+        {"column_with_other_points_than_the_block_beside_it",
+         Mesh()
+             .block(0, 0, 1, 1, 1, 2)
+             .block(1, 0, 1 + 1e-7, 1, 1, 2)
+             .block(1 + 1e-7, 0, 2, 1, 1, 4),
+         "NODE 12 LIES ON A SIDE OF ELEMENT 1: THE BLOCKS DO NOT MATCH"},
         {"vertex_at_the_mid_side_node_of_a_quadratic_element",
          Mesh().quadratic(0, 0, 1, 1).block(1, 0, 2, 1, 1, 2),
          "NODE 6 LIES ON A SIDE OF ELEMENT 1: THE BLOCKS DO NOT MATCH"},
@@ -225,9 +243,10 @@ TEST(CoveringOracle, FindsWhatTheBlocksGeometryGives) {
         for (const LatticeBlock& b : blocks)
             for (int j = 0; j < b.ny; ++j)
                 for (int i = 0; i < b.nx; ++i)
-                    elements.push_back({{node(b.gx(i), b.gy(j)), node(b.gx(i + 1), b.gy(j)),
-                                         node(b.gx(i + 1), b.gy(j + 1)), node(b.gx(i), b.gy(j + 1))},
-                                        {}});
+                    elements.push_back(
+                        {{node(b.gx(i), b.gy(j)), node(b.gx(i + 1), b.gy(j)),
+                          node(b.gx(i + 1), b.gy(j + 1)), node(b.gx(i), b.gy(j + 1))},
+                         {}});
         const std::string want = oracle(blocks), got = covering_fault(elements, x, y);
         ++seen[want];
         const bool agrees = want.empty() ? got.empty() : got.find(want) != std::string::npos;
@@ -237,9 +256,8 @@ TEST(CoveringOracle, FindsWhatTheBlocksGeometryGives) {
                 text += " [" + std::to_string(b.x0) + "," + std::to_string(b.x1) + "]x[" +
                         std::to_string(b.y0) + "," + std::to_string(b.y1) + "] in " +
                         std::to_string(b.nx) + "x" + std::to_string(b.ny);
-            ADD_FAILURE() << "trial " << trial << ":" << text << ", turned " << turn
-                          << ", scale " << scale << ": expected \"" << want << "\", got \""
-                          << got << "\"";
+            ADD_FAILURE() << "trial " << trial << ":" << text << ", turned " << turn << ", scale "
+                          << scale << ": expected \"" << want << "\", got \"" << got << "\"";
         }
     }
     for (const char* kind : {"", "OVERLAP", "DO NOT MATCH"})
@@ -254,19 +272,13 @@ class BlocksAtEnd : public GeneratorTest {
     // in n x n, generated and merged as BOUNDARY's END merges them.
     void two_blocks(int n) {
         const std::string m = std::to_string(n + 1), l = std::to_string(n);
-        deck("NODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nPOINT=4,IJ=1,1," + m +
-             "," + m +
-             ",REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\nEND\nEND\n"
-             "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=ONE\nENDLOOPS\nILOOP=" +
-             l + "\nJLOOP=" + l + "\nLINEAR,1,1,REGION=B\nENDLOOPS\nEND\n");
-        int blocks = 0;
-        ASSERT_EQ(read(), 0);
-        rnode(blocks);
-        ASSERT_EQ(read(), 0);
-        blocks = 0;
-        relem(blocks);
+        generate_and_merge(
+            "NODES\nGRID\nPOINT=4,IJ=1,1,3,3\nXY,0,0,XY,1,0,XY,1,1,XY,0,1\nPOINT=4,IJ=1,1," + m +
+            "," + m +
+            ",REGION=B\nXY,1,0,XY,2,0,XY,2,1,XY,1,1\nEND\nEND\n"
+            "ELEMENT\nILOOP=2\nJLOOP=2\nLINEAR,1,1,REGION=ONE\nENDLOOPS\nILOOP=" +
+            l + "\nJLOOP=" + l + "\nLINEAR,1,1,REGION=B\nENDLOOPS\nEND\n");
         ASSERT_EQ(ccon.NELG, 4 + n * n);
-        ovrlap();
     }
 };
 

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "../control/reader_fixture.hpp"
+#include "meshgen/elements.hpp"
 #include "meshgen/geometry.hpp"
+#include "meshgen/merge.hpp"
+#include "meshgen/nodes.hpp"
 #include "meshgen/tables.hpp"
 #include "records/geometry.hpp"
 #include "records/mesh.hpp"
@@ -38,6 +41,19 @@ class GeneratorTest : public ReaderTest {
         int f = ifirst;
         setgeom(f);
         EXPECT_EQ(f, 1);
+    }
+    // Runs the NODES and the ELEMENT level of text, which starts with the
+    // NODES record and holds both levels to their ENDs, and then the node
+    // merge of BOUNDARY's END: the blocks as that END finds them.
+    void generate_and_merge(const std::string& text) {
+        deck(text);
+        int blocks = 0;
+        ASSERT_EQ(read(), 0);
+        rnode(blocks);
+        ASSERT_EQ(read(), 0);
+        blocks = 0;
+        relem(blocks);
+        ovrlap();
     }
     // Makes text the deck and reads its first record (for the look-ups).
     void record(const std::string& text) {

@@ -272,7 +272,7 @@ const BadFile kBadFiles[] = {
     {"same_vertices",
      "4 2 0 0.\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n1 1 2 3 4\n2 2 3 4 1\n"
      "1 -1 -1 -1 -1 0 0 0 0\n2 -1 -1 -1 -1 0 0 0 0\n",
-     " INITIAL MESH FILE: ELEMENTS 1 AND 2 HAVE THE SAME VERTICES"},
+     " INITIAL MESH FILE: ELEMENTS 1 AND 2 OVERLAP"},
     {"side_of_three",
      "7 3 0 0.\n1 0 0\n2 1 0\n3 1 1\n4 0 1\n5 2 0\n6 2 1\n7 2 1.5\n"
      "1 1 2 3 4\n2 2 5 6 3\n3 2 5 7 3\n"
