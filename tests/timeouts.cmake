@@ -30,7 +30,11 @@ set(KAVREN_SLOW_TESTS
     # Sixteen runs of the program, 16 s together in an idle sanitizer run.
     ThinLayers.RefinedAndEnrichedTheyKeepTheirAreaAndSolveALinearU
     # Eleven runs of up to four solves, 4 s together in an idle release run.
-    ThinLayers.AdaptedOrOfMixedOrdersTheySolveEveryStep)
+    ThinLayers.AdaptedOrOfMixedOrdersTheySolveEveryStep
+    # Domains of 1E-9 to 1 with u imposed on sides of every length, each
+    # solved: 21 to 25 s in a sanitizer run at load 8.
+    PenaltySize.WarnsByTheDomainsSizeNotBySidesWhereUIsImposed
+    PenaltySize.WarnsExactlyWhereUImposedIsOffByMoreThanOnePercent)
 # A history replay checked against a fresh run of its lines, at four cuts of
 # every deck of the replay oracle: ten runs of the program a case,
 # 9 to 18 s each in a loaded sanitizer run (storage, which saves and recovers
@@ -66,6 +70,12 @@ foreach(cuts IN ITEMS
     mesh_history_1_to_12 mesh_history_13_to_end driver_deck_1_to_12 driver_deck_13_to_20)
   list(APPEND KAVREN_SLOW_TESTS
        "InputEnd/CutSessions.LogAndFilesAreTheWholeSessions/${cuts}  # GetParam() = ${cuts}")
+endforeach()
+# A thin layer between two blocks at three sizes, moved and in every order of
+# its blocks: 16 runs of the program, 9 s in a sanitizer run at load 3.
+foreach(t IN ITEMS 6 7 9)
+  list(APPEND KAVREN_SLOW_TESTS
+       "BlockSides/ThinBlocks.KeepTheirThicknessAtEverySize/layer_between_two_blocks_1e_${t}  # GetParam() = layer_between_two_blocks 1e-0${t}")
 endforeach()
 foreach(test IN LISTS KAVREN_SLOW_TESTS)
   set_tests_properties(${test} PROPERTIES TIMEOUT 120)

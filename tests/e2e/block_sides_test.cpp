@@ -487,38 +487,58 @@ std::vector<Block> column_block(double s, double c, double t) {
 // A thin layer keeps its thickness on both sides, and a thin column inside a
 // block keeps its own: every node stays its own at every size, place and
 // order of the blocks, and u = x + 2y is held.
-TEST(BlockSides, ThinLayersAndColumnsKeepTheirThicknessAtEverySize) {
-    struct Thin {
-        const char* name;
-        std::vector<Block> (*blocks)(double s, double c, double t);
-        int nodes;
-    };
-    const Thin kinds[] = {{"layer between two blocks", layer_blocks, 18},
-                          {"column inside a block", column_block, 10}};
-    for (const Thin& k : kinds)
-        for (const double t : {1e-6, 1e-7, 1e-9})
-            for (const double s : {1e-4, 1.0, 1e4})
-                for (const double c : {0.0, 3.0}) {
-                    const std::vector<Order> orders = every_order(k.blocks(s, c, t));
-                    // Every order of the blocks at one size; the first at the others.
-                    for (std::size_t o = 0; o < (s == 1.0 ? orders.size() : 1); ++o) {
-                        SCOPED_TRACE(::testing::Message()
-                                     << k.name << " " << t << ", size " << s << ", moved by " << c
-                                     << " sizes, " << orders[o].name);
-                        const RunResult r =
-                            run(geometry(orders[o].blocks, orders[o].reversed), linear_u(s, c));
-                        ASSERT_EQ(r.status, 0) << show(r);
-                        EXPECT_EQ(r.out.find("NOT HANDED OVER"), std::string::npos) << show(r);
-                        const GridFile g = read_grid(r.lines("domain.grid"));
-                        ASSERT_TRUE(g.ok) << g.problem;
-                        expect_consistent_sides(g);
-                        EXPECT_EQ(g.nrnods, k.nodes);
-                        const std::vector<double> h1 = listed_values(r, " H1:");
-                        ASSERT_EQ(h1.size(), 2u) << show(r);
-                        EXPECT_LT(h1[1] / h1[0], 1e-6) << show(r);
-                    }
-                }
+struct ThinCase {
+    const char* name;
+    std::vector<Block> (*blocks)(double s, double c, double t);
+    int nodes;
+    double t;
+};
+
+void PrintTo(const ThinCase& c, std::ostream* os) {
+    *os << c.name << " " << c.t;
 }
+
+class ThinBlocks : public ::testing::TestWithParam<ThinCase> {};
+
+TEST_P(ThinBlocks, KeepTheirThicknessAtEverySize) {
+    const ThinCase& k = GetParam();
+    for (const double s : {1e-4, 1.0, 1e4})
+        for (const double c : {0.0, 3.0}) {
+            const std::vector<Order> orders = every_order(k.blocks(s, c, k.t));
+            // Every order of the blocks at one size; the first at the others.
+            for (std::size_t o = 0; o < (s == 1.0 ? orders.size() : 1); ++o) {
+                SCOPED_TRACE(::testing::Message() << k.name << " " << k.t << ", size " << s
+                                                  << ", moved by " << c << " sizes, "
+                                                  << orders[o].name);
+                const RunResult r =
+                    run(geometry(orders[o].blocks, orders[o].reversed), linear_u(s, c));
+                ASSERT_EQ(r.status, 0) << show(r);
+                EXPECT_EQ(r.out.find("NOT HANDED OVER"), std::string::npos) << show(r);
+                const GridFile g = read_grid(r.lines("domain.grid"));
+                ASSERT_TRUE(g.ok) << g.problem;
+                expect_consistent_sides(g);
+                EXPECT_EQ(g.nrnods, k.nodes);
+                const std::vector<double> h1 = listed_values(r, " H1:");
+                ASSERT_EQ(h1.size(), 2u) << show(r);
+                EXPECT_LT(h1[1] / h1[0], 1e-6) << show(r);
+            }
+        }
+}
+
+std::vector<ThinCase> thin_cases() {
+    std::vector<ThinCase> v;
+    for (const double t : {1e-6, 1e-7, 1e-9}) {
+        v.push_back({"layer_between_two_blocks", layer_blocks, 18, t});
+        v.push_back({"column_inside_a_block", column_block, 10, t});
+    }
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockSides, ThinBlocks, ::testing::ValuesIn(thin_cases()),
+                         [](const auto& info) {
+                             const int e = static_cast<int>(std::lround(-std::log10(info.param.t)));
+                             return std::string(info.param.name) + "_1e_" + std::to_string(e);
+                         });
 
 //// a slit ////
 
