@@ -30,7 +30,9 @@ set(KAVREN_SLOW_TESTS
     # Sixteen runs of the program, 16 s together in an idle sanitizer run.
     ThinLayers.RefinedAndEnrichedTheyKeepTheirAreaAndSolveALinearU
     # Eleven runs of up to four solves, 4 s together in an idle release run.
-    ThinLayers.AdaptedOrOfMixedOrdersTheySolveEveryStep)
+    ThinLayers.AdaptedOrOfMixedOrdersTheySolveEveryStep
+    # Thirty-six runs of the program, 30 s together in a loaded sanitizer run.
+    RefusedBlocks.ACurvedCommonSideOfOtherPointsDoesNotMatch)
 # A history replay checked against a fresh run of its lines, at four cuts of
 # every deck of the replay oracle: ten runs of the program a case,
 # 9 to 18 s each in a loaded sanitizer run (storage, which saves and recovers
