@@ -6,7 +6,7 @@
 
 #include "control/messages.hpp"
 #include "control/utility.hpp"
-#include "fem/shape.hpp"
+#include "hpmesh/element_map.hpp"
 #include "hpmesh/mesh_debug.hpp"
 #include "hpmesh/spline.hpp"
 #include "hpmesh/tree.hpp"

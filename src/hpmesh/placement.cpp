@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "fem/shape.hpp"
+#include "hpmesh/element_map.hpp"
 #include "hpmesh/geometry.hpp"
 #include "hpmesh/journal.hpp"
 #include "hpmesh/primitives.hpp"
