@@ -34,7 +34,9 @@ set(KAVREN_SLOW_TESTS
     # Domains of 1E-9 to 1 with u imposed on sides of every length, each
     # solved: 21 to 25 s in a sanitizer run at load 8.
     PenaltySize.WarnsByTheDomainsSizeNotBySidesWhereUIsImposed
-    PenaltySize.WarnsExactlyWhereUImposedIsOffByMoreThanOnePercent)
+    PenaltySize.WarnsExactlyWhereUImposedIsOffByMoreThanOnePercent
+    # Thirty-six runs of the program, 30 s together in a loaded sanitizer run.
+    RefusedBlocks.ACurvedCommonSideOfOtherPointsDoesNotMatch)
 # A history replay checked against a fresh run of its lines, at four cuts of
 # every deck of the replay oracle: ten runs of the program a case,
 # 9 to 18 s each in a loaded sanitizer run (storage, which saves and recovers

@@ -301,15 +301,16 @@ std::string covering_fault(const std::vector<ElementOutline>& elements,
 
 namespace {
 
-// The curves (ELLIPSE arcs and ARC splines) that each region placed each
-// node on, and whether a node lies on one of them between two others.
+// The curves (ELLIPSE arcs, ARC splines and the sides of GRID blocks that
+// CURV bent) that each region placed each node on, and whether a node lies on
+// one of them between two others.
 class GeneratorCurves {
   public:
     // From the node slots; with merges_pending, a merged node's slots count
     // for the node it was merged into (BOUNDARY's END before the node numbers
     // are compacted).
     explicit GeneratorCurves(bool merges_pending)
-        : codes_(static_cast<std::size_t>(ccon.NNODG) + 1) {
+        : codes_(static_cast<std::size_t>(ccon.NNODG) + 1), bent_(codes_.size()) {
         const int nn = ccon.NNODG;
         std::vector<int> kept(codes_.size(), 0);
         if (merges_pending)
@@ -323,6 +324,7 @@ class GeneratorCurves {
                 int n = cnodet.NODG(s);
                 if (n < 1 || n > nn) continue;
                 if (kept[static_cast<std::size_t>(n)] != 0) n = kept[static_cast<std::size_t>(n)];
+                if (cgridcv.ICVSID(s) != 0) bent_[static_cast<std::size_t>(n)].emplace_back(r, s);
                 const int code = cnodet.ICURV(s), type = code % 100, c = code / 100;
                 if ((type != 1 && type != 2) || c < 1 || c > cgeomtyp.NCURV) continue;
                 std::vector<std::pair<int, int>>& v = codes_[static_cast<std::size_t>(n)];
@@ -351,11 +353,18 @@ class GeneratorCurves {
                 continue;
             if (between(code, a, b, p, tol)) return true;
         }
+        // A slot at a corner of a block holds one of the two sides there: a
+        // side that either end holds counts when both ends lie on it.
+        for (const int n : {a, b})
+            if (n >= 1 && static_cast<std::size_t>(n) < bent_.size())
+                for (const auto& [r, slot] : bent_[static_cast<std::size_t>(n)])
+                    if (r == region && on_bent_side(slot, a, b, p, tol)) return true;
         return false;
     }
 
   private:
     std::vector<std::vector<std::pair<int, int>>> codes_;  // (region, curve code)
+    std::vector<std::vector<std::pair<int, int>>> bent_;   // (region, slot) on a bent side
     int prepared_ = 0;  // the spline whose coefficients coef_ holds
     int points_ = 0, order_ = 0;
     bool closed_ = false;
@@ -395,6 +404,19 @@ class GeneratorCurves {
         if (norm(q - p) > tol) return false;
         if (closed_) return along(ta, tb, tp, length_, tol);
         return std::min(ta, tb) - tol < tp && tp < std::max(ta, tb) + tol;
+    }
+
+    // Whether p lies within tol of the bent side that slot s records, between
+    // a and b along it or within tol beyond them, with a and b on it.
+    static bool on_bent_side(int s, int na, int nb, int np, double tol) {
+        const Pt m{cgridcv.CVSIDE(3, s), cgridcv.CVSIDE(4, s)};
+        const Side side = make_side({cgridcv.CVSIDE(1, s), cgridcv.CVSIDE(2, s)},
+                                    {cgridcv.CVSIDE(5, s), cgridcv.CVSIDE(6, s)}, &m);
+        const Nearest a = nearest(side, at(na)), b = nearest(side, at(nb)),
+                      p = nearest(side, at(np));
+        if (a.d > tol || b.d > tol || p.d > tol) return false;
+        const double chord = norm(side.b - side.a), margin = chord > 0.0 ? tol / chord : 0.0;
+        return std::min(a.t, b.t) - margin < p.t && p.t < std::max(a.t, b.t) + margin;
     }
 
     // Whether tp lies between ta and tb, or within margin beyond them, on a

@@ -116,6 +116,7 @@ Scan scan_points(const LocalSystems& ls, const ScanRules& rules) {
         if (rules.xy == nullptr || r.count > 4) continue;
         if (centre) {
             if (!cercle(r.count, 2, p.x, p.y, *rules.xy)) r.bad_centre = true;
+            r.centred[r.count - 1] = true;
         } else {
             (*rules.xy)(r.count + rules.offset) = p.x;
             (*rules.xy)(r.count + rules.offset + 8) = p.y;

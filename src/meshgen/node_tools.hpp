@@ -52,6 +52,7 @@ struct Scan {
     int count = 0;            // points counted
     Point points[MAXSPLPT];   // the first MAXSPLPT of them
     bool bad_centre = false;  // a CURV centre at the midpoint of its side
+    bool centred[4] = {};     // point k + 1 was put on a circle by a CURV centre
 };
 
 // Reads the points of the current record's fields in the order given. The

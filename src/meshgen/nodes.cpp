@@ -1,7 +1,10 @@
 #include "meshgen/nodes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "control/echo.hpp"
@@ -156,10 +159,14 @@ void point(int& iblockn) {
 
 namespace {
 
+// Which sides of a GRID block CURV bent: their mid points lie on circles.
+using Bent = std::array<bool, 4>;
+
 // One record of the corner or mid-side points of a GRID block: leave when it
-// gives exactly four points.
+// gives exactly four points (with the mid points, bent := the sides that CURV
+// bent).
 LevelStep control_points_record(bool mid, LocalSystems& ls, PointMode& last_mode,
-                                Arr1<double, 16>& xy) {
+                                Arr1<double, 16>& xy, Bent& bent) {
     Arr1<double, 16> trial = xy;
     const ScanRules rules{.start = mid ? PointMode::cartesian : last_mode,
                           .ij = true,
@@ -183,13 +190,15 @@ LevelStep control_points_record(bool mid, LocalSystems& ls, PointMode& last_mode
         return LevelStep::next;
     }
     xy = trial;
+    std::copy(std::begin(s.centred), std::end(s.centred), bent.begin());
     outcom(cinout.LUECHO);
     return LevelStep::leave;
 }
 
 // Reads records (menu 4) until one gives exactly four points: the corners
 // (offset 0) or the mid-side points (offset 4). False when a replay started.
-bool read_control_points(bool mid, LocalSystems& ls, PointMode& last_mode, Arr1<double, 16>& xy) {
+bool read_control_points(bool mid, LocalSystems& ls, PointMode& last_mode, Arr1<double, 16>& xy,
+                         Bent& bent) {
     // No END here: every record is read for its points.
     const CommandLevel level{.menu = 4, .help_topic = mid ? 3 : 2, .has_end = false};
     const LevelExit exit = level_loop(level, [&](int ierr) {
@@ -198,11 +207,36 @@ bool read_control_points(bool mid, LocalSystems& ls, PointMode& last_mode, Arr1<
         if (ierr == 1) return LevelStep::next;
         // A refused record has still set the mode of the records after it.
         const PointMode was = last_mode;
-        const LevelStep step = control_points_record(mid, ls, last_mode, xy);
+        const LevelStep step = control_points_record(mid, ls, last_mode, xy, bent);
         if (last_mode != was) record_took_effect();
         return step;
     });
     return exit == LevelExit::left;
+}
+
+// The sides 1..4 of the block bounded by b = {IMIN, JMIN, IMAX, JMAX} that
+// its grid point (k, l) lies on, as bits 0..3.
+unsigned on_sides(int k, int l, const int b[4]) {
+    return (l == b[1] ? 1u : 0u) | (k == b[2] ? 2u : 0u) | (l == b[3] ? 4u : 0u) |
+           (k == b[0] ? 8u : 0u);
+}
+
+// Records for slot s whether it lies on a side that CURV bent (among the
+// sides of the bits of `sides`), with that side's corners and mid point, for
+// the covering check; a slot on no such side is cleared of any record of an
+// earlier block.
+void note_bent_side(int s, unsigned sides, const Bent& bent, const Arr1<double, 16>& xy) {
+    if (s == 0) return;
+    cgridcv.ICVSID(s) = 0;
+    for (int k = 1; k <= 4; ++k) {
+        if ((sides & (1u << (k - 1))) == 0 || !bent[static_cast<std::size_t>(k - 1)]) continue;
+        const int ends[3] = {k, k + 4, k % 4 + 1};
+        for (int m = 0; m < 3; ++m) {
+            cgridcv.CVSIDE(2 * m + 1, s) = xy(ends[m]);
+            cgridcv.CVSIDE(2 * m + 2, s) = xy(ends[m] + 8);
+        }
+        cgridcv.ICVSID(s) = 1;
+    }
 }
 
 }  // namespace
@@ -270,9 +304,10 @@ void grid(int& iblockn) {
         outcom(cinout.LUECHO);
 
         Arr1<double, 16> xy;
+        Bent bent{};
         // A replay begun while the points are read ends the level.
-        if (!read_control_points(false, ls, last_mode, xy)) return;
-        if (npt == 8 && !read_control_points(true, ls, last_mode, xy)) return;
+        if (!read_control_points(false, ls, last_mode, xy, bent)) return;
+        if (npt == 8 && !read_control_points(true, ls, last_mode, xy, bent)) return;
 
         iblockn += 1;
         const double dxi = 2.0 / (imax - imin), deta = 2.0 / (jmax - jmin);
@@ -289,6 +324,7 @@ void grid(int& iblockn) {
                 }
                 cnodet.XGEN(node) = x;
                 cnodet.YGEN(node) = y;
+                note_bent_side(slot_at(k, l, cregio.IREG), on_sides(k, l, b), bent, xy);
             }
         }
         generated_line(created);

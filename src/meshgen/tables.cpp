@@ -60,6 +60,8 @@ void reset_node_table() {
     cnodet.NODG.fill(0);
     cnodet.ICURV.fill(0);
     cnodet.IHEAD.fill(0);
+    cgridcv.ICVSID.fill(0);
+    cgridcv.CVSIDE.fill(0.0);
     for (int s = 1; s < MAXGNOD; ++s) cnodet.NEXTG(s) = s + 1;
     cnodet.NEXTG(MAXGNOD) = 0;
     cnodet.IFREE = 1;
@@ -392,6 +394,12 @@ void fref(int i, int j, int ir, int& node, int mode) {
     cnodet.ICURV(s) = cgeomtyp.ICTYPE != 0 ? cgeomtyp.NCURV * 100 + cgeomtyp.ICTYPE : 0;
     cnodet.IFREE = cnodet.NEXTG(s);
     cnodet.NEXTG(s) = 0;
+}
+
+int slot_at(int i, int j, int ir) {
+    for (int s = cnodet.IHEAD(ir); s != 0; s = cnodet.NEXTG(s))
+        if (cnodet.IG(s) == i && cnodet.JG(s) == j) return s;
+    return 0;
 }
 
 void fnref(int node, int& i, int& j, int& ir, int& icode) {

@@ -16,7 +16,8 @@ constexpr int LOOKUP_SECOND = -2;  // make an existing one the second (FROM) one
 void cregion();
 void csets();
 void cprofs();
-// Empties the generator node table (no slot in use) and the curve state.
+// Empties the generator node table (no slot in use), the curve state and
+// the record of the sides bent by GRID's CURV.
 void reset_node_table();
 
 // Field ipos of the current record names or numbers a region, set or profile.
@@ -38,6 +39,8 @@ int free_profile_entries();
 // Node table: mode 1 node := the node at (i, j) of region ir, 0 if none;
 // mode 2 registers node at (i, j) of region ir.
 void fref(int i, int j, int ir, int& node, int mode);
+// The slot of (i, j) in region ir, 0 if none.
+int slot_at(int i, int j, int ir);
 // The first slot that carries node: its grid point, region and curve code;
 // i, j, ir := 0 (icode kept) when none carries it.
 void fnref(int node, int& i, int& j, int& ir, int& icode);

@@ -34,6 +34,7 @@ Cbcons1 cbcons1;
 Cbcons2 cbcons2;
 Celem0 celem0;
 Cgeomtyp cgeomtyp;
+Cgridcv cgridcv;
 X1 x1;
 Noeud noeud;
 SplineStatus tb06b;

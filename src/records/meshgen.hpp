@@ -107,6 +107,14 @@ struct Cgeomtyp {
     Arr1<int, MAXCURV> NPGEOM;   // -5 for an ellipse; the number of points of a spline
     Arr1<int, MAX_BOUNDARY + 1> IBCURV;  // curve code of boundary number b, 0 straight
 };
+// The sides of GRID blocks that CURV bent, for the slots a block placed on
+// one: the block's map draws such a side as the parabola through its first
+// corner, its mid point and its last corner. Only the covering check reads
+// it; refinement takes these sides as straight.
+struct Cgridcv {
+    Arr2<double, 6, MAXGNOD> CVSIDE;  // x, y of that first corner, mid point, last corner
+    Arr1<int, MAXGNOD> ICVSID;        // 1 when slot s lies on a side bent by CURV, else 0
+};
 
 // The spline last prepared: chord-length parameters of its points and its knots.
 struct X1 {
@@ -135,6 +143,7 @@ extern Cbcons1 cbcons1;
 extern Cbcons2 cbcons2;
 extern Celem0 celem0;
 extern Cgeomtyp cgeomtyp;
+extern Cgridcv cgridcv;
 extern X1 x1;
 extern Noeud noeud;
 extern SplineStatus tb06b;  // of tb06a

@@ -67,7 +67,7 @@ void each_run_record(F&& f) {
     each(cdata, cpoint, celem, ctree, cneig, cnode, cnu, icolu, cuold, cunew, ceqsys, csymet, cdec,
          cside, cinigeo);
     each(cnodet, ccon, ccon2, idfc, trans, elemij, cregio, csetf, cprofi, cbcons, cbcons1, cbcons2,
-         celem0, cgeomtyp, x1, noeud, tb06b, tg04b, tg03b);
+         celem0, cgeomtyp, cgridcv, x1, noeud, tb06b, tg04b, tg03b);
     each(cgeost, cmshst, locals, cgendr, shp);
     // fem.hpp: the current-point records; the start-up tables stay.
     each(cmelem, cbelem, celsize1, celsize2, cboint, csymtr);

@@ -126,70 +126,134 @@ TEST(RefusedBlocks, ThreePointsAgainstFiveWithoutLinesLeaveTheirSidesOpen) {
         EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
 }
 
+// How each block makes the common arc: by ELLIPSE, by ARC through RT points
+// every 15 degrees, or by GRID with 8 points whose arcs bend about CURV
+// centres.
+enum class Arc { ellipse, spline, curv };
+
+const char* arc_name(Arc a) {
+    return a == Arc::ellipse ? "ELLIPSE" : a == Arc::spline ? "ARC" : "CURV";
+}
+
 // Two sectors of a ring about (3s, -2s) meeting along the arc of radius s
-// from 90 to 0 degrees, in 4 elements on one side and 2 on the other: the
-// outer block [s, 2s] the finer, or the inner [s/2, s]. Each block makes the
-// common arc by ELLIPSE, or by ARC through RT points every 15 degrees.
-std::string curved_sides(double s, bool outer_finer, bool by_arc) {
+// from 90 to 0 degrees, in n_outer elements on the outer block [s, 2s] and
+// n_inner on the inner one [s/2, s], one element across each block: 4-node
+// elements, or 9-node ones (quadr) on twice the grid points.
+std::string curved_sides(double s, int n_outer, int n_inner, Arc arc, bool quadr) {
     std::ostringstream o;
     o.precision(17);
     const double cx = 3 * s, cy = -2 * s;
-    auto arc = [&](int j, int n, double r) {
-        if (!by_arc) {
-            o << "ELLIPSE\nIJ=1," << j << "," << n + 1 << "," << j << ",ANGLE=90,0/\n,RADII=" << r
-              << "," << r << "/\n,CS=" << cx << "/\n," << cy << "\nEND\n";
-            return;
-        }
-        o << "ARC\nPOINT=7,IJ=1," << j << "," << n + 1 << "," << j << ",PS=" << cx << "/\n," << cy
-          << "\nRT";
-        for (int k = 0; k < 7; ++k) o << "," << r << "/\n," << 90 - 15 * k;
+    const int step = quadr ? 2 : 1, jn = 1 + step;  // grid lines across each block
+    // An arc of radius r on the line J = j, in the region named (the current
+    // one without a name).
+    auto ellipse = [&](int j, int in, double r, const char* region = nullptr) {
+        o << "ELLIPSE\nIJ=1," << j << "," << in << "," << j << ",ANGLE=90,0/\n,RADII=" << r << ","
+          << r << "/\n,CS=" << cx << "/\n," << cy;
+        if (region != nullptr) o << ",REGION=" << region;
         o << "\nEND\n";
     };
-    const int n_outer = outer_finer ? 4 : 2, n_inner = outer_finer ? 2 : 4;
+    auto common = [&](int j, int in) {
+        if (arc == Arc::ellipse) return ellipse(j, in, s);
+        o << "ARC\nPOINT=7,IJ=1," << j << "," << in << "," << j << ",PS=" << cx << "/\n," << cy
+          << "\nRT";
+        for (int k = 0; k < 7; ++k) o << "," << s << "/\n," << 90 - 15 * k;
+        o << "\nEND\n";
+    };
+    // The point at radius r on the axis at 0 or 90 degrees.
+    auto xy = [&](double r, int degrees) {
+        o << "XY," << (degrees == 0 ? cx + r : cx) << "," << (degrees == 0 ? cy : cy + r);
+    };
+    // A block of GRID from radius r0 (J = 1) to r1 (J = jn), I along the arcs
+    // from 90 to 0 degrees, each arc bent about a CURV centre.
+    auto grid = [&](const char* name, int in, double r0, double r1) {
+        o << "GRID\nPOINT=8,IJ=1,1," << in << "," << jn << ",REGION=" << name << "\n";
+        xy(r0, 90), o << "/\n,", xy(r0, 0), o << "/\n,", xy(r1, 0), o << "/\n,", xy(r1, 90);
+        o << "\nCURV," << cx << "," << cy << "/\n,";
+        xy((r0 + r1) / 2, 0);
+        o << "/\n,CURV," << cx << "," << cy << "/\n,";
+        xy((r0 + r1) / 2, 90);
+        o << "\nEND\n";
+    };
+    const int out_points = step * n_outer + 1, in_points = step * n_inner + 1;
     o << "GEOMETRY\nNODES\n";
-    // Region OUT: I along the arcs, J = 1 on the common arc, J = 2 at 2s.
-    o << "ELLIPSE\nIJ=1,2," << n_outer + 1 << ",2,ANGLE=90,0/\n,RADII=" << 2 * s << "," << 2 * s
-      << "/\n,CS=" << cx << "/\n," << cy << ",REGION=OUT\nEND\n";
-    arc(1, n_outer, s);
-    o << "CONNECT\nIJ=1,1,1,2,NLINE=" << n_outer + 1 << ",INC=1\nEND\n";
-    // Region IN: J = 1 at s/2, J = 2 on the common arc.
-    o << "ELLIPSE\nIJ=1,1," << n_inner + 1 << ",1,ANGLE=90,0/\n,RADII=" << s / 2 << "," << s / 2
-      << "/\n,CS=" << cx << "/\n," << cy << ",REGION=IN\nEND\n";
-    arc(2, n_inner, s);
-    o << "CONNECT\nIJ=1,1,1,2,NLINE=" << n_inner + 1 << ",INC=1\nEND\nEND\nELEMENT\n";
+    if (arc == Arc::curv) {
+        grid("OUT", out_points, s, 2 * s);
+        grid("IN", in_points, s / 2, s);
+    } else {
+        // Region OUT: J = 1 on the common arc, J = jn at 2s. Region IN: J = 1
+        // at s/2, J = jn on the common arc.
+        ellipse(jn, out_points, 2 * s, "OUT");
+        common(1, out_points);
+        o << "CONNECT\nIJ=1,1,1," << jn << ",NLINE=" << out_points << ",INC=1\nEND\n";
+        ellipse(1, in_points, s / 2, "IN");
+        common(jn, in_points);
+        o << "CONNECT\nIJ=1,1,1," << jn << ",NLINE=" << in_points << ",INC=1\nEND\n";
+    }
+    o << "END\nELEMENT\n";
     const std::pair<const char*, int> blocks[] = {{"OUT", n_outer}, {"IN", n_inner}};
     for (const auto& [name, n] : blocks)
-        o << "ILOOP=" << n << "\nLINEAR,1,1,REGION=" << name << "\nENDLOOPS\n";
+        o << "ILOOP=" << n << "\n"
+          << (quadr ? "QUADR" : "LINEAR") << ",1,1,REGION=" << name << "\nENDLOOPS\n";
     o << "END\nBOUNDARY\n";
-    for (const auto& [name, n] : blocks)
-        o << "REGION=" << name << "\nBOUNDARY=1,IJ=1,1," << n + 1 << ",1\nIJ=" << n + 1 << ",1,"
-          << n + 1 << ",2\nIJ=1,2," << n + 1 << ",2\nIJ=1,1,1,2\n";
+    for (const auto& [name, n] : blocks) {
+        const int i = step * n + 1;
+        o << "REGION=" << name << "\nBOUNDARY=1,IJ=1,1," << i << ",1\nIJ=" << i << ",1," << i << ","
+          << jn << "\nIJ=1," << jn << "," << i << "," << jn << "\nIJ=1,1,1," << jn << "\n";
+    }
     o << "END\n";
     return o.str();
 }
 
 // Blocks whose curved common side holds other points on each are refused
-// as not matching, at every size, whichever block is the finer and however
-// the arc is made: not solved with a crack between them, nor called an
-// overlap where their elements' chords cross.
+// as not matching, at every size, whichever block is the finer, however the
+// arc is made and whatever the elements: not solved with a crack between
+// them, nor called an overlap where their elements' chords cross.
 TEST(RefusedBlocks, ACurvedCommonSideOfOtherPointsDoesNotMatch) {
-    for (const bool by_arc : {false, true})
-        for (const bool outer_finer : {true, false})
+    for (const Arc arc : {Arc::ellipse, Arc::spline, Arc::curv})
+        for (const bool quadr : {false, true})
+            for (const bool outer_finer : {true, false})
+                for (const double s : {1e-3, 1.0, 1e3}) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << arc_name(arc) << (quadr ? ", QUADR, " : ", LINEAR, ")
+                                 << (outer_finer ? "outer" : "inner") << " block finer, size "
+                                 << s);
+                    const int fine = 4, coarse = 2;
+                    auto r =
+                        run_kavren(with_deck("STANDARD\nHEAT\n" +
+                                             curved_sides(s, outer_finer ? fine : coarse,
+                                                          outer_finer ? coarse : fine, arc, quadr) +
+                                             kSolveAfter));
+                    ASSERT_EQ(r.status, 0) << show(r);
+                    int refusals = 0;
+                    for (const std::string& l : errors(r))
+                        if (l.rfind(" *** MESH NOT HANDED OVER: NODE ", 0) == 0 &&
+                            l.find(": THE BLOCKS DO NOT MATCH") != std::string::npos)
+                            ++refusals;
+                    EXPECT_EQ(refusals, 1) << show(r);
+                    for (const std::string& l : r.out_lines())
+                        EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+                }
+}
+
+// The same blocks with the same points along the arc join there and solve:
+// the curve that one block placed its side on takes no vertex of the other
+// for a node on it.
+TEST(RefusedBlocks, ACurvedCommonSideOfTheSamePointsSolves) {
+    for (const Arc arc : {Arc::ellipse, Arc::spline, Arc::curv})
+        for (const bool quadr : {false, true})
             for (const double s : {1e-3, 1.0, 1e3}) {
                 SCOPED_TRACE(::testing::Message()
-                             << (by_arc ? "ARC" : "ELLIPSE") << ", "
-                             << (outer_finer ? "outer" : "inner") << " block finer, size " << s);
+                             << arc_name(arc) << (quadr ? ", QUADR" : ", LINEAR") << ", size "
+                             << s);
                 auto r = run_kavren(with_deck("STANDARD\nHEAT\n" +
-                                              curved_sides(s, outer_finer, by_arc) + kSolveAfter));
+                                              curved_sides(s, 3, 3, arc, quadr) + kSolveAfter));
                 ASSERT_EQ(r.status, 0) << show(r);
-                int refusals = 0;
                 for (const std::string& l : errors(r))
-                    if (l.rfind(" *** MESH NOT HANDED OVER: NODE ", 0) == 0 &&
-                        l.find(": THE BLOCKS DO NOT MATCH") != std::string::npos)
-                        ++refusals;
-                EXPECT_EQ(refusals, 1) << show(r);
+                    EXPECT_EQ(l.find("MESH NOT HANDED OVER"), std::string::npos) << show(r);
+                int solves = 0;
                 for (const std::string& l : r.out_lines())
-                    EXPECT_EQ(l.rfind(" TOTAL NDOF=", 0), std::string::npos) << show(r);
+                    if (l.rfind(" TOTAL NDOF=", 0) == 0) ++solves;
+                EXPECT_EQ(solves, 1) << show(r);
             }
 }
 
